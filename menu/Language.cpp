@@ -1,0 +1,59 @@
+#include "menu/Language.h"
+
+#include "shell/Form1.h"
+
+#include <QLabel>
+
+namespace scrubbix {
+
+const std::vector<LanguageCaption>& LanguageCaptions() {
+    static const std::vector<LanguageCaption> table = {
+        {"LStartGame", false, "START GAME", "STARTEN"},
+        {"LHelp", false, "HELP", "HILFE"},
+        {"LQuit", false, "QUIT", "ENDE"},
+        {"LEnglish", false, "ENGLISH", "ENGLISCH"},
+        {"LGerman", false, "GERMAN", "DEUTSCH"},
+        {"Label2", false, "by Vostrand", "von Vostrand"},
+        {"Label3", false, "Points:", "Punkte:"},
+        {"Label1", false, "Lives:", "Leben:"},
+        {"Label26", false, "POINTS", "PUNKTE"},
+        {"Label27", false, "DATE", "DATUM"},
+        {"LBack", false, "BACK", QString::fromUtf8("ZURÜCK")},
+        {"Label6", false, "Congratulations!", QString::fromUtf8("Herzlichen Glückwunsch!")},
+        {"Label7", false, "Your result is one of the best five. Please enter your name:",
+         QString::fromUtf8("Ihre Leistung gehört zu den besten fünf. Bitte geben Sie Ihren Namen ein:")},
+        {"LContent", true, "CONTENT", "INHALT"},
+        {"LTechnical", true, "TECHNICAL PROBLEMS", "TECHNISCHES"},
+        {"LInformation", true, "INFORMATION", "INFO"},
+    };
+    return table;
+}
+
+void ApplyCaptions(QWidget* window, bool helpWindow, int language) {
+    if (!window)
+        return;
+    for (const LanguageCaption& row : LanguageCaptions()) {
+        if (row.helpWindow != helpWindow)
+            continue;
+        if (auto* label = window->findChild<QLabel*>(row.control))
+            label->setText(language == 2 ? row.german : row.english);
+    }
+}
+
+void TForm1::ApplyMainCaptions(int language) { ApplyCaptions(this, false, language); }
+
+void ApplyStartupLanguage(TForm1& form) {
+    const QString first = form.Memo3.line(0);
+    if (first == QLatin1String("1")) {
+        form.Language = 1;
+        SetHighlighted(form.ShEnglish, form.LEnglish, true);
+        form.ApplyMainCaptions(1);
+    }
+    if (first == QLatin1String("2")) {
+        form.Language = 2;
+        SetHighlighted(form.ShGerman, form.LGerman, true);
+        form.ApplyMainCaptions(2);
+    }
+}
+
+} // namespace scrubbix

@@ -1,0 +1,32 @@
+#include "platform/Error.h"
+
+#include <limits>
+
+namespace scrubbix {
+
+int StrToInt(const QString& text) {
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        throw GameError::notAnInteger(text);
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c < u'0' || c > u'9')
+            throw GameError::notAnInteger(text);
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            throw GameError::notAnInteger(text);
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        throw GameError::notAnInteger(text);
+    return int(value);
+}
+
+} // namespace scrubbix

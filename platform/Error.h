@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace scrubbix {
+
+// The one error type of the game: a failed file, picture or number operation.
+// Its text is shown in the error box followed by a full stop.
+class GameError : public std::exception {
+public:
+    explicit GameError(QString text) : text_(std::move(text)), utf8_(text_.toUtf8()) {}
+    const QString& text() const { return text_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+    static GameError cannotOpen(const QString& path) { return GameError(QStringLiteral("Cannot open file %1").arg(path)); }
+    static GameError cannotCreate(const QString& path) { return GameError(QStringLiteral("Cannot create file %1").arg(path)); }
+    static GameError notAnInteger(const QString& text) {
+        return GameError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    }
+
+private:
+    QString text_;
+    QByteArray utf8_;
+};
+
+// A whole number: an optional sign and decimal digits, within 32 bits.
+int StrToInt(const QString& text);
+
+} // namespace scrubbix

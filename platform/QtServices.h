@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <QHash>
+#include <memory>
+#include <random>
+
+class QSoundEffect;
+class QWidget;
+
+namespace scrubbix {
+
+class QtSound final : public Sound {
+public:
+    QtSound();
+    ~QtSound() override;
+    void play(const QString& path) override;
+    void playToEnd(const QString& path) override;
+
+private:
+    QSoundEffect* effectFor(const QString& path);
+    bool haveDevice_ = false;
+    // One effect per file, loaded once: each new source opens a new audio stream.
+    QHash<QString, QSoundEffect*> effects_;
+    QSoundEffect* current_ = nullptr;
+};
+
+class QtErrorReport final : public ErrorReport {
+public:
+    void show(const QString& text) override;
+    bool showing() const override { return showing_; }
+
+private:
+    bool showing_ = false;
+};
+
+class TimeSeededRandom final : public Random {
+public:
+    TimeSeededRandom() { reseed(); }
+    int random(int n) override;
+    void reseed() override;
+
+private:
+    std::mt19937 engine_;
+};
+
+// Local time and the user's regional date and time patterns (LC_TIME).
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override;
+    QString dateText(const QDateTime& moment) const override;
+};
+
+class DesktopUrlOpener final : public UrlOpener {
+public:
+    void open(const QString& address) override;
+};
+
+// Length of a PCM WAV file in milliseconds, or -1 when it cannot be read.
+int WavDurationMs(const QString& path);
+
+} // namespace scrubbix

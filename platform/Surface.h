@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+namespace scrubbix {
+
+// Named pictures with colour-key transparency. A loaded picture or a changed key
+// reaches drawing only after refresh(), as on the original surface.
+class ImageList {
+public:
+    struct Item {
+        QImage picture;
+        bool transparent = false;
+        QRgb colorKey = 0;
+        QImage drawable; // what draw() uses: built by refresh()
+        bool stale = true;
+    };
+
+    void add(const QString& name, const QImage& picture, bool transparent, QRgb colorKey);
+    bool contains(const QString& name) const { return items_.contains(name); }
+    Item& find(const QString& name);
+    // Replaces the item's picture with a Windows bitmap file; throws on failure.
+    void loadBitmap(const QString& name, const QString& path);
+    void setColorKey(const QString& name, QRgb key);
+    void refresh(const QString& name);
+
+private:
+    QHash<QString, Item> items_;
+};
+
+// The 750 x 550 back buffer. Frames are drawn whole and then presented.
+class DrawSurface {
+public:
+    DrawSurface(int width = 750, int height = 550);
+
+    void fillBlack();
+    void draw(const ImageList::Item& item, int x, int y); // may lie partly or wholly off the surface
+    void present();
+
+    const QImage& presented() const { return front_; }
+    const QImage& backBuffer() const { return back_; }
+    int presentCount() const { return presents_; }
+    void setOnPresent(std::function<void()> f) { onPresent_ = std::move(f); }
+
+private:
+    QImage back_;
+    QImage front_;
+    int presents_ = 0;
+    std::function<void()> onPresent_;
+};
+
+// The widget that shows the last presented frame, scaled without smoothing.
+class SurfaceWidget : public QWidget {
+    Q_OBJECT
+public:
+    SurfaceWidget(DrawSurface& surface, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    DrawSurface& surface_;
+};
+
+// Reads a Windows bitmap file; throws "Cannot open file <path>" when it cannot be
+// read and "Bitmap image is not valid" when it is no bitmap.
+QImage LoadBitmapFile(const QString& path);
+
+} // namespace scrubbix

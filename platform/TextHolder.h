@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace scrubbix {
+
+// A hidden multi-line holder used as the line buffer of a text file.
+// CR LF, a lone CR and a lone LF each end a line; a line the holder lacks reads
+// as empty, and storing into it changes nothing. Written back with CR LF between
+// lines and a final line end only where the file read had one. Windows-1252 on disk.
+class TextHolder {
+public:
+    TextHolder() = default;
+    explicit TextHolder(QStringList lines, bool finalLineEnd = true)
+        : lines_(std::move(lines)), finalLineEnd_(finalLineEnd) {}
+
+    void loadFromFile(const QString& path);  // throws "Cannot open file <path>"
+    void saveToFile(const QString& path) const; // throws "Cannot create file <path>"
+
+    void setText(const QString& text);
+    QString text() const;
+
+    int count() const { return int(lines_.size()); }
+    QString line(int n) const { return n >= 0 && n < count() ? lines_[n] : QString(); }
+    void setLine(int n, const QString& text) {
+        if (n >= 0 && n < count())
+            lines_[n] = text;
+    }
+    const QStringList& lines() const { return lines_; }
+    bool finalLineEnd() const { return finalLineEnd_; }
+
+private:
+    QStringList lines_;
+    bool finalLineEnd_ = false;
+};
+
+// Reads a whole Windows-1252 text file; throws "Cannot open file <path>".
+QString ReadTextFile(const QString& path);
+// Replaces a file so that an interrupted write leaves the old one whole;
+// throws "Cannot create file <path>".
+void WriteFileSafely(const QString& path, const QByteArray& bytes);
+
+} // namespace scrubbix

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "game/GameState.h"
+
+#include <QRgb>
+#include <QString>
+
+namespace scrubbix {
+
+// Image list items.
+inline const QString ItemSpieler = QStringLiteral("Spieler");
+inline const QString ItemPunkt = QStringLiteral("Punkt");
+inline const QString ItemHintergrund = QStringLiteral("Hintergrund");
+
+inline constexpr QRgb PlayerKey = 0x000000;               // black
+inline constexpr QRgb StainKey = (140 << 16) | (66 << 8) | 24; // RGB (140, 66, 24), colour value 1589900
+
+QString ItemName(Bonus b);
+QString LabelledPicture(Bonus b); // "Pictures\BonusGreen12.bmp"
+QString PlainPicture(Bonus b);    // "Pictures\BonusGreen.bmp"
+QString StainPicturePath(int stainPicture); // "Pictures\Stain3.bmp"
+
+// Sounds, relative to AppDir.
+namespace sounds {
+inline const QString MenuMove = QStringLiteral("Sounds\\Menu Move.wav");
+inline const QString MenuClick = QStringLiteral("Sounds\\Menu Click.wav");
+inline const QString Point = QStringLiteral("Sounds\\Point.wav");
+inline const QString MoreSpeed = QStringLiteral("Sounds\\More speed.wav");
+inline const QString BonusSlow = QStringLiteral("Sounds\\Bonus Slow.wav");
+inline const QString Bonus12 = QStringLiteral("Sounds\\Bonus 12.wav");
+inline const QString BonusFast = QStringLiteral("Sounds\\Bonus Fast.wav");
+inline const QString BonusWall = QStringLiteral("Sounds\\Bonus Wall.wav");
+inline const QString LifeLost = QStringLiteral("Sounds\\Life lost.wav");
+inline const QString GameOver = QStringLiteral("Sounds\\Game over.wav");
+} // namespace sounds
+
+// Other files beside the program.
+inline const QString LanguageFile = QStringLiteral("Language\\Language.sbx");
+inline const QString HighScoreFile = QStringLiteral("High Score\\High Score.sbx");
+
+} // namespace scrubbix

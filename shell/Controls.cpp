@@ -1,0 +1,177 @@
+#include "shell/Controls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace scrubbix {
+
+QFont ArialFont(int pixelSize, bool bold, bool underline) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+int VirtualKeyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Space: return 32;
+    default: break;
+    }
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return qtKey;
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return qtKey;
+    return 0;
+}
+
+TPanel::TPanel(const QString& name, QWidget* parent, QRect geometry, QColor color)
+    : QWidget(parent), color_(color) {
+    setObjectName(name);
+    setGeometry(geometry);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TPanel::setColor(QColor c) {
+    color_ = c;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), color_);
+}
+
+void TPanel::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+    emit mouseMoved();
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    emit mouseReleased();
+}
+
+TLabel::TLabel(const QString& name, QWidget* parent, QRect geometry, const QString& caption, Qt::Alignment alignment)
+    : QLabel(parent) {
+    setObjectName(name);
+    setTextFormat(Qt::PlainText);
+    setText(caption);
+    setAlignment(alignment);
+    setGeometry(geometry);
+    setFocusPolicy(Qt::NoFocus);
+    setFontColor(Qt::white);
+}
+
+QColor TLabel::fontColor() const { return palette().color(QPalette::WindowText); }
+
+void TLabel::setFontColor(QColor c) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, c);
+    setPalette(p);
+}
+
+void TLabel::setBackground(QColor c) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, c);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void TLabel::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+    emit mouseMoved();
+}
+
+void TLabel::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    primaryPressed_ = e->button() == Qt::LeftButton;
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    const bool click = primaryPressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    primaryPressed_ = false;
+    emit mouseReleased();
+    if (click)
+        emit clicked();
+}
+
+TShape::TShape(const QString& name, QWidget* parent, QRect geometry) : QWidget(parent) {
+    setObjectName(name);
+    setGeometry(geometry);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TShape::setBrushColor(QColor c) {
+    brush_ = c;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1); // the 2 px pen lies inside the control
+    const qreal radius = qMin(width(), height()) / 4.0;
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(brush_);
+    painter.drawRoundedRect(box, radius, radius);
+}
+
+void TShape::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+    emit mouseMoved();
+}
+
+void TShape::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    emit mouseReleased();
+}
+
+TImage::TImage(const QString& name, QWidget* parent, QRect geometry, const QImage& picture)
+    : QWidget(parent), picture_(picture) {
+    setObjectName(name);
+    setGeometry(geometry);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(rect(), picture_);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+    emit mouseMoved();
+}
+
+TEdit::TEdit(const QString& name, QWidget* parent, QRect geometry) : QLineEdit(parent) {
+    setObjectName(name);
+    setGeometry(geometry);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* e) {
+    QLineEdit::keyPressEvent(e);
+    e->accept();
+}
+
+void TEdit::keyReleaseEvent(QKeyEvent* e) {
+    QLineEdit::keyReleaseEvent(e);
+    e->accept();
+    emit keyReleased(VirtualKeyOf(e->key()));
+}
+
+} // namespace scrubbix

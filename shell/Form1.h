@@ -1,0 +1,180 @@
+#pragma once
+
+#include "game/GameState.h"
+#include "platform/Services.h"
+#include "platform/Surface.h"
+#include "platform/TextHolder.h"
+#include "platform/TickTimer.h"
+#include "shell/Controls.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+namespace scrubbix {
+
+class TFormHelp;
+
+// The main window: one fixed arrangement of controls over the drawing surface.
+// Handlers keep the names the controls bind them by and can be called directly;
+// events from Qt reach them through dispatch(), which reports a GameError.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(const Services& services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void setHelpWindow(TFormHelp* help) { FormHelp = help; }
+
+    // Runs a handler as the event loop does: a GameError ends it and is reported.
+    void dispatch(const std::function<void()>& handler);
+    // The same for timer ticks; they do nothing while an error box is open.
+    void dispatchTimer(const std::function<void()>& handler);
+
+    // Start-up and lifecycle.
+    void FormCreate();
+    void FormShow();
+    void TStartTimer();
+    void TAusblendenTimer();
+
+    // Game: set-up, keys, tick, frames, blink and notice timers.
+    void LStartGameMouseUp();
+    void FormKeyDown(int key);
+    void FormKeyPress();
+    void TActionTimer();
+    void TSchriftTimer();
+    void THinweisTimer();
+    void THinweisBonusTimer();
+    void DrawSceneFrame();
+    void DrawBackgroundFrame();
+
+    // Menu: hover, clearing, actions, web link, language switch.
+    void LStartGameMouseMove();
+    void LHighScoreMouseMove();
+    void LHelpMouseMove();
+    void LQuitMouseMove();
+    void LBackMouseMove();
+    void LOKMouseMove();
+    void LEnglishMouseMove();
+    void LGermanMouseMove();
+    void LdeMouseMove();
+    void Panel1MouseMove();
+    void LHelpMouseUp();
+    void LQuitMouseUp();
+    void LdeClick();
+    void LEnglishClick();
+    void LGermanClick();
+
+    // High scores.
+    void LHighScoreMouseUp();
+    void LBackMouseUp();
+    void LOKClick();
+    void Edit1KeyUp(int key);
+    void HighScoreQualificationTest();
+
+    // Applies the captions of the main window's language rows.
+    void ApplyMainCaptions(int language);
+
+    // Game-wide state.
+    GameState S;
+    int Language = 1;
+    QString AppDir;
+    QString path(const QString& relative) const; // AppDir + a backslash relative path
+    void PlaySound(const QString& relative);
+
+    Services services;
+    DrawSurface surface;
+    ImageList DXList1;
+
+    // Controls, by their names in the layout (objectName is the same).
+    SurfaceWidget* DXDraw1 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TPanel* PStart = nullptr;
+    TImage* Splash = nullptr;
+    TPanel* PMauer = nullptr;
+    TextHolder Memo3{QStringList{QStringLiteral("Memo3")}};
+
+    TImage* Image2 = nullptr;
+    TShape* ShEnglish = nullptr;
+    TLabel* LEnglish = nullptr;
+    TShape* ShGerman = nullptr;
+    TLabel* LGerman = nullptr;
+    TShape* ShStartGame = nullptr;
+    TLabel* LStartGame = nullptr;
+    TShape* ShHighScore = nullptr;
+    TLabel* LHighScore = nullptr;
+    TShape* ShHelp = nullptr;
+    TLabel* LHelp = nullptr;
+    TShape* ShQuit = nullptr;
+    TLabel* LQuit = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label4 = nullptr;
+    TLabel* Lde = nullptr;
+
+    TPanel* PAction = nullptr;
+    TLabel* Label3 = nullptr;
+    TLabel* LPunkte = nullptr;
+    TLabel* LHinweis = nullptr;
+    TLabel* Label1 = nullptr;
+    std::array<TImage*, 4> Leben{}; // Leben1 .. Leben4
+
+    TPanel* PHighScore = nullptr;
+    TLabel* Label5 = nullptr;
+    TLabel* Label26 = nullptr;
+    TLabel* Label27 = nullptr;
+    std::array<TLabel*, 5> LNumber{}; // LNumber1 .. LNumber5
+    std::array<TLabel*, 5> LName{};
+    std::array<TLabel*, 5> LPoints{};
+    std::array<TLabel*, 5> LDate{};
+    TShape* ShBack = nullptr;
+    TLabel* LBack = nullptr;
+    TextHolder Memo1{QStringList{QStringLiteral("Memo1")}};
+
+    TPanel* PHighScoreNew = nullptr;
+    TLabel* Label6 = nullptr;
+    TLabel* Label7 = nullptr;
+    TEdit* Edit1 = nullptr;
+    TShape* ShOK = nullptr;
+    TLabel* LOK = nullptr;
+
+    // Timers.
+    TickTimer* TAction = nullptr;
+    QTimer* TStart = nullptr;
+    QTimer* TAusblenden = nullptr;
+    QTimer* TSchrift = nullptr;
+    QTimer* THinweis = nullptr;
+    QTimer* THinweisBonus = nullptr;
+
+    TFormHelp* FormHelp = nullptr;
+
+    // Each area may add its own members below its marker.
+    // --- game area ---
+    // --- menu area ---
+    // --- high score area ---
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void createLayout();
+    void createImages();
+    void createTimers();
+    void bindHandlers();
+    bool shown_ = false;
+};
+
+// The button looks: normal (black fill, white text) or highlighted (white fill,
+// black text); a button counts as highlighted exactly when its shape is white.
+void SetHighlighted(TShape* shape, TLabel* label, bool highlighted);
+bool IsHighlighted(const TShape* shape);
+
+// Set-up steps of each area, run at the end of the window's construction,
+// before FormCreate: connections and control settings the area owns.
+void SetUpGame(TForm1& form);
+void SetUpMenu(TForm1& form);
+void SetUpHighScore(TForm1& form);
+
+} // namespace scrubbix

@@ -1,0 +1,32 @@
+#include "help/FormHelp.h"
+#include "platform/QtServices.h"
+#include "shell/Form1.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+
+int main(int argc, char* argv[]) {
+    // Whole-number scaling keeps the 750 x 550 frame sharp on high-resolution screens.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("scrubbix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("scrubbix"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/scrubbix.png")));
+
+    scrubbix::QtSound sound;
+    scrubbix::QtErrorReport errors;
+    scrubbix::TimeSeededRandom random;
+    scrubbix::SystemClock clock;
+    scrubbix::DesktopUrlOpener url;
+    const scrubbix::Services services{&sound, &errors, &random, &clock, &url, QApplication::applicationFilePath()};
+
+    scrubbix::TForm1 form(services);
+    scrubbix::TFormHelp help(services);
+    form.setHelpWindow(&help);
+
+    form.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(750, 550),
+                                         form.screen()->availableGeometry()));
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <QStringList>
+#include <deque>
+#include <random>
+
+namespace scrubbix::testing {
+
+struct RecordingSound : Sound {
+    QStringList played;      // every path started, in order
+    QStringList playedToEnd; // paths played to their end
+    void play(const QString& path) override { played << path; }
+    void playToEnd(const QString& path) override {
+        played << path;
+        playedToEnd << path;
+    }
+};
+
+struct RecordingErrors : ErrorReport {
+    QStringList shown; // texts as shown in the box, full stop included
+    void show(const QString& text) override { shown << text + u'.'; }
+    bool showing() const override { return false; }
+};
+
+// Hands out scripted draws first, then a fixed pseudo-random sequence.
+struct ScriptedRandom : Random {
+    std::deque<int> draws;
+    QList<int> asked; // the n of every draw, in order
+    int reseeds = 0;
+    std::mt19937 fallback{12345};
+    int random(int n) override {
+        asked << n;
+        if (!draws.empty()) {
+            const int d = draws.front();
+            draws.pop_front();
+            return d;
+        }
+        return n <= 1 ? 0 : int(fallback() % unsigned(n));
+    }
+    void reseed() override { ++reseeds; }
+};
+
+// A settable clock with the German regional patterns.
+struct FixedClock : Clock {
+    QDateTime moment = QDateTime(QDate(2023, 12, 15), QTime(7, 17, 42));
+    QDateTime now() const override { return moment; }
+    QString dateText(const QDateTime& m) const override {
+        const QString date = m.toString(QStringLiteral("dd.MM.yyyy"));
+        const QTime t = m.time();
+        if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
+            return date;
+        return date + u' ' + m.toString(QStringLiteral("HH:mm:ss"));
+    }
+};
+
+struct RecordingUrl : UrlOpener {
+    QStringList opened;
+    void open(const QString& address) override { opened << address; }
+};
+
+} // namespace scrubbix::testing
