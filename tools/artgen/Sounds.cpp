@@ -295,7 +295,7 @@ Buffer bonusFast()
         const double t = timeOf(i);
         const double p = t / length;
         // Passes by: rising, peaking at a third, then falling away.
-        const double centre = 350 * std::pow(12.0, std::sin(kPi * std::min(p * 1.4, 1.0)) * 0.9 + p * 0.3);
+        const double centre = 260 * std::pow(10.0, std::sin(kPi * std::min(p * 1.4, 1.0)) * 0.85 + p * 0.2);
         const double loud = std::pow(std::sin(kPi * std::pow(p, 0.7)), 2.0);
         const double n = random.signedUnit();
         b[i] = (band.process(n, centre, 1.8) + 0.6 * band2.process(n, centre * 2.1, 3.0)) * loud;
