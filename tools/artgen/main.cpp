@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFontInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -67,6 +68,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir root(QString::fromLocal8Bit(argv[1]));
+    // A silent fallback font would change every lettered picture.
+    const QString family = QFontInfo(gameFont(QStringLiteral("Liberation Sans"), 20, true)).family();
+    if (!family.startsWith(QLatin1String("Liberation"))) {
+        std::fprintf(stderr, "scrubbix-artgen: Liberation Sans not found (got %s); install fonts-liberation2\n",
+                     qPrintable(family));
+        return 1;
+    }
 
     Picture background = makeBackground();
     const Rgb wood = averageTrackColour(background.image);
