@@ -1,0 +1,141 @@
+#include "Fixture.h"
+#include "game/Frames.h"
+#include "shell/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+using namespace scrubbix;
+
+namespace {
+
+QImage Solid(int w, int h, QRgb colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A small image list with flat pictures, so every pixel tells what was drawn last.
+struct FlatScene {
+    static constexpr QRgb TableColour = 0xFFC08040, StainColour = 0xFF102030, PlayerColour = 0xFFE0E0F0, BonusColour = 0xFF00C000;
+    static constexpr QRgb Key = 0xFF8C4218;
+    ImageList images;
+    DrawSurface surface;
+    GameState s;
+    FlatScene() {
+        images.add(ItemHintergrund, Solid(750, 550, TableColour), false, 0);
+        QImage stain = Solid(30, 30, StainColour);
+        stain.setPixel(0, 0, Key);
+        images.add(ItemPunkt, stain, true, Key);
+        QImage player = Solid(60, 60, PlayerColour);
+        player.setPixel(0, 0, qRgb(0, 0, 0));
+        images.add(ItemSpieler, player, true, 0);
+        for (Bonus b : AllBonuses)
+            images.add(ItemName(b), Solid(b == Bonus::YellowRisk ? 30 : 100, b == Bonus::YellowRisk ? 30 : 25, BonusColour),
+                       true, Key);
+        ResetForNewGame(s);
+        s.StainX = 300;
+        s.StainY = 40;
+    }
+    QRgb at(int x, int y) const { return surface.presented().pixel(x, y) | 0xFF000000; }
+};
+
+TEST(SceneFrame, DrawsTableStainPlayerAndShownBonusesInThatOrder) {
+    FlatScene f;
+    f.s.PlayerX = 310; // over the stain's right part
+    f.s.PlayerY = 30;
+    f.s.Green12X = 320; // a bonus under the player is drawn over it
+    f.s.Green12Y = 50;
+    f.s.RedWallX = 500;
+    f.s.RedWallY = Pending; // not shown
+    DrawScene(f.images, f.surface, f.s);
+    // The bonus was loaded before this frame but is refreshed only after its draw.
+    EXPECT_EQ(f.at(330, 60), FlatScene::PlayerColour);
+    DrawScene(f.images, f.surface, f.s);
+    EXPECT_EQ(f.at(5, 5), FlatScene::TableColour);
+    EXPECT_EQ(f.at(300, 40), FlatScene::TableColour) << "the stain's key pixel is transparent";
+    EXPECT_EQ(f.at(305, 50), FlatScene::StainColour);
+    EXPECT_EQ(f.at(310, 30), FlatScene::TableColour) << "the player's black corner is transparent";
+    EXPECT_EQ(f.at(315, 50), FlatScene::PlayerColour) << "the player lies over the stain";
+    EXPECT_EQ(f.at(330, 60), FlatScene::BonusColour) << "the bonus lies over the player";
+    EXPECT_EQ(f.at(510, 10), FlatScene::TableColour) << "a pending bonus is not drawn";
+    EXPECT_EQ(f.surface.presentCount(), 2);
+}
+
+TEST(SceneFrame, DrawsABonusFromYMinus999OnAndNeverAHiddenOne) {
+    FlatScene f;
+    f.s.PlayerX = 45;
+    f.s.PlayerY = 45;
+    for (Bonus b : AllBonuses)
+        f.images.refresh(ItemName(b));
+    f.s.GreenLessSpeedX = 650;
+    f.s.GreenLessSpeedY = 525; // covers the bottom-right corner exactly
+    f.s.YellowRiskX = 100;
+    f.s.YellowRiskY = Hidden;
+    DrawScene(f.images, f.surface, f.s);
+    EXPECT_EQ(f.at(749, 549), FlatScene::BonusColour);
+    EXPECT_EQ(f.at(649, 549), FlatScene::TableColour);
+    EXPECT_EQ(f.at(749, 524), FlatScene::TableColour);
+}
+
+TEST(BackgroundFrame, ShowsTheTableAlone) {
+    FlatScene f;
+    DrawScene(f.images, f.surface, f.s);
+    DrawBackground(f.images, f.surface);
+    EXPECT_EQ(f.surface.presented(), Solid(750, 550, FlatScene::TableColour));
+}
+
+class Blink : public scrubbix::testing::GameFixture {};
+
+TEST_F(Blink, DoesNothingWhileNoGameIsShown) {
+    TForm1& form = start();
+    form.S.BlinkPhase = 0;
+    form.S.Green12Y = 0; // would be shown if a game were
+    form.TSchriftTimer();
+    EXPECT_EQ(form.S.BlinkPhase, 0);
+    EXPECT_EQ(form.surface.presentCount(), 0);
+}
+
+TEST_F(Blink, AlternatesAShownBonusBetweenItsPicturesAndRedrawsAStandingScene) {
+    TForm1& form = start();
+    ResetForNewGame(form.S);
+    form.PAction->show();
+    form.S.StainX = 300;
+    form.S.StainY = 40;
+    form.S.RedMoreSpeedX = 480;
+    form.S.RedMoreSpeedY = 435;
+    const QImage labelled = LoadBitmapFile(form.path(LabelledPicture(Bonus::RedMoreSpeed)));
+    const QImage plain = LoadBitmapFile(form.path(PlainPicture(Bonus::RedMoreSpeed)));
+    ASSERT_NE(labelled, plain);
+    const QString item = ItemName(Bonus::RedMoreSpeed);
+
+    form.S.BlinkPhase = 0;
+    form.TSchriftTimer();
+    EXPECT_EQ(form.S.BlinkPhase, 1);
+    EXPECT_EQ(form.DXList1.find(item).picture, plain);
+    EXPECT_EQ(form.surface.presentCount(), 1) << "the tick stands, so the blink draws";
+    form.TSchriftTimer();
+    EXPECT_EQ(form.S.BlinkPhase, 0);
+    EXPECT_EQ(form.DXList1.find(item).picture, labelled);
+
+    form.TAction->start();
+    form.TSchriftTimer();
+    form.TAction->stop();
+    EXPECT_EQ(form.DXList1.find(item).picture, plain);
+    EXPECT_EQ(form.surface.presentCount(), 2) << "while the tick runs its frames show the swap";
+}
+
+TEST_F(Blink, AMissingBonusPictureIsReportedAndSkipsTheRedraw) {
+    TForm1& form = start();
+    ResetForNewGame(form.S);
+    form.PAction->show();
+    form.S.Green12Y = 0;
+    QFile::remove(file("Pictures\\BonusGreen.bmp"));
+    form.S.BlinkPhase = 0;
+    form.dispatchTimer([&] { form.TSchriftTimer(); });
+    EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + appDir + "Pictures/BonusGreen.bmp."});
+    EXPECT_EQ(form.surface.presentCount(), 0);
+    form.dispatchTimer([&] { form.TSchriftTimer(); }); // the labelled picture is there again
+    EXPECT_EQ(form.surface.presentCount(), 1);
+}
+
+} // namespace

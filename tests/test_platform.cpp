@@ -1,0 +1,195 @@
+#include "Fixture.h"
+#include "platform/Cp1252.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/Surface.h"
+#include "platform/TextHolder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace scrubbix;
+using scrubbix::testing::ReadBytes;
+using scrubbix::testing::WriteBytes;
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    QByteArray file;
+    QStringList lines;
+    QByteArray writtenBack;
+};
+
+TEST(TextHolder, ReadsEveryLineEndAndWritesBackWithCrLf) {
+    const LineCase cases[] = {
+        {"CR LF with final line end", "a\r\nb\r\n", {"a", "b"}, "a\r\nb\r\n"},
+        {"no final line end", "a\r\nb", {"a", "b"}, "a\r\nb"},
+        {"lone CR", "a\rb\r", {"a", "b"}, "a\r\nb\r\n"},
+        {"lone LF", "a\nb", {"a", "b"}, "a\r\nb"},
+        {"mixed, empty line kept", "1\n\r\nx\r", {"1", "", "x"}, "1\r\n\r\nx\r\n"},
+        {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}, "a\r\n\r\nb"},
+        {"single digit without line end", "2", {"2"}, "2"},
+        {"empty file", "", {}, ""},
+        {"only a line end", "\r\n", {""}, "\r\n"},
+    };
+    QTemporaryDir dir;
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("f.sbx");
+        WriteBytes(path, c.file);
+        TextHolder holder;
+        holder.loadFromFile(path);
+        EXPECT_EQ(holder.lines(), c.lines);
+        holder.saveToFile(path);
+        EXPECT_EQ(ReadBytes(path), c.writtenBack);
+    }
+}
+
+TEST(TextHolder, MissingLinesReadEmptyAndStoringIntoThemChangesNothing) {
+    TextHolder holder;
+    holder.setText("x\r\ny\r\n");
+    EXPECT_EQ(holder.line(2), QString());
+    EXPECT_EQ(holder.line(-1), QString());
+    holder.setLine(5, "z");
+    holder.setLine(1, "w");
+    EXPECT_EQ(holder.text(), "x\r\nw\r\n");
+}
+
+TEST(TextHolder, KeepsWindows1252BytesThroughReadAndWrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.sbx");
+    QByteArray all;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            all.append(char(b));
+    WriteBytes(path, "ZUR\xDC" "CK\r\n" + all);
+    TextHolder holder;
+    holder.loadFromFile(path);
+    EXPECT_EQ(holder.line(0), QString::fromUtf8("ZURÜCK"));
+    EXPECT_EQ(holder.line(1).at(0x80 - 3), QChar(0x20AC)); // byte 0x80, the euro sign (bytes 1..255 less CR and LF)
+    holder.saveToFile(path);
+    EXPECT_EQ(ReadBytes(path), "ZUR\xDC" "CK\r\n" + all);
+    EXPECT_EQ(cp1252::encode(QString::fromUtf8("ZURÜCK")), QByteArray("ZUR\xDC" "CK"));
+    EXPECT_FALSE(cp1252::canEncode(QChar(0x0101)));
+}
+
+TEST(TextHolder, ReportsFilesThatCannotBeReadOrWritten) {
+    QTemporaryDir dir;
+    TextHolder holder({"1"});
+    const QString missing = dir.filePath("none/x.sbx");
+    try {
+        holder.loadFromFile(missing);
+        FAIL();
+    } catch (const GameError& e) {
+        EXPECT_EQ(e.text(), "Cannot open file " + missing);
+    }
+    try {
+        holder.saveToFile(missing);
+        FAIL();
+    } catch (const GameError& e) {
+        EXPECT_EQ(e.text(), "Cannot create file " + missing);
+    }
+    // A directory in place of the file binds root too.
+    const QString taken = dir.filePath("taken.sbx");
+    QDir().mkpath(taken);
+    EXPECT_THROW(holder.loadFromFile(taken), GameError);
+    EXPECT_THROW(holder.saveToFile(taken), GameError);
+    EXPECT_TRUE(QFileInfo(taken).isDir());
+}
+
+TEST(StrToInt, AcceptsAnOptionalSignAndDigitsWithin32Bits) {
+    const std::pair<const char*, int> good[] = {
+        {"0", 0}, {"23", 23}, {"-5", -5}, {"+7", 7}, {"007", 7}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}};
+    for (const auto& [text, value] : good)
+        EXPECT_EQ(StrToInt(text), value) << text;
+    for (const char* bad : {"", "-", "+", " 1", "1 ", "1.0", "0x10", "2147483648", "-2147483649", "99999999999999999999", "abc"}) {
+        try {
+            StrToInt(bad);
+            ADD_FAILURE() << bad;
+        } catch (const GameError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("'%1' is not a valid integer value").arg(bad));
+        }
+    }
+}
+
+TEST(Paths, AppDirHasExactlyOneTrailingSeparatorAndBackslashesMapOntoSlashes) {
+    EXPECT_EQ(AppDirFrom("/opt/games/scrubbix/scrubbix"), "/opt/games/scrubbix/");
+    EXPECT_EQ(AppDirFrom("/scrubbix"), "/");
+    EXPECT_EQ(AppDirFrom("/opt//games/scrubbix"), "/opt/games/");
+    EXPECT_EQ(DataPath("/g/", "Sounds\\Menu Move.wav"), "/g/Sounds/Menu Move.wav");
+    EXPECT_EQ(DataPath("/g/", "High Score\\High Score.sbx"), "/g/High Score/High Score.sbx");
+}
+
+QImage Solid(int w, int h, QRgb colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST(DrawSurface, DrawsPicturesPartlyOffTheSurfaceAndSkipsHiddenOnes) {
+    ImageList images;
+    images.add("box", Solid(30, 30, qRgb(10, 200, 30)), false, 0);
+    images.refresh("box");
+    DrawSurface surface;
+    surface.fillBlack();
+    surface.draw(images.find("box"), -10, 540); // left and bottom parts off the surface
+    surface.draw(images.find("box"), 740, -20);
+    surface.draw(images.find("box"), 100, -1000); // hidden
+    surface.present();
+    const QImage& frame = surface.presented();
+    EXPECT_EQ(frame.pixel(0, 549), qRgb(10, 200, 30));
+    EXPECT_EQ(frame.pixel(19, 540), qRgb(10, 200, 30));
+    EXPECT_EQ(frame.pixel(20, 540), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(749, 9), qRgb(10, 200, 30));
+    EXPECT_EQ(frame.pixel(749, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(100, 0), qRgb(0, 0, 0));
+}
+
+TEST(ImageList, ColourKeyMakesThatColourTransparentAndPicturesShowOnlyAfterRefresh) {
+    QTemporaryDir dir;
+    QImage stain = Solid(30, 30, qRgb(140, 66, 24));
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            stain.setPixel(x, y, qRgb(90, 40, 10));
+    const QString path = dir.filePath("stain.bmp");
+    ASSERT_TRUE(stain.save(path, "BMP"));
+
+    ImageList images;
+    images.add("Punkt", QImage(), true, qRgb(140, 66, 24));
+    images.add("table", Solid(750, 550, qRgb(200, 150, 100)), false, 0);
+    images.refresh("table");
+    images.loadBitmap("Punkt", path);
+
+    DrawSurface surface;
+    auto frame = [&] {
+        surface.fillBlack();
+        surface.draw(images.find("table"), 0, 0);
+        surface.draw(images.find("Punkt"), 100, 100);
+        surface.present();
+        return surface.presented();
+    };
+    EXPECT_EQ(frame().pixel(115, 115), qRgb(200, 150, 100)) << "loaded but not yet refreshed";
+    images.refresh("Punkt");
+    const QImage shown = frame();
+    EXPECT_EQ(shown.pixel(115, 115), qRgb(90, 40, 10));
+    EXPECT_EQ(shown.pixel(101, 101), qRgb(200, 150, 100)) << "the key colour is transparent";
+}
+
+TEST(ImageList, ReportsMissingAndBrokenBitmaps) {
+    QTemporaryDir dir;
+    ImageList images;
+    images.add("Punkt", QImage(), true, 0);
+    const QString missing = dir.filePath("Pictures/Stain9.bmp");
+    try {
+        images.loadBitmap("Punkt", missing);
+        FAIL();
+    } catch (const GameError& e) {
+        EXPECT_EQ(e.text(), "Cannot open file " + missing);
+    }
+    const QString broken = dir.filePath("broken.bmp");
+    WriteBytes(broken, "not a bitmap");
+    EXPECT_THROW(images.loadBitmap("Punkt", broken), GameError);
+}
+
+} // namespace

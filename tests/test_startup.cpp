@@ -1,0 +1,114 @@
+#include "Fixture.h"
+#include "platform/Jpeg.h"
+#include "shell/Catalogue.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace scrubbix;
+
+namespace {
+
+class StartUp : public scrubbix::testing::GameFixture {};
+
+struct LanguageCase {
+    const char* name;
+    QByteArray file;
+    int language;
+    bool englishHighlighted, germanHighlighted;
+    const char* startCaption;
+    const char* credit;
+};
+
+TEST_F(StartUp, TheLanguageFileChoosesTheCaptionsAndTheHighlightedButton) {
+    const LanguageCase cases[] = {
+        {"English", "1\r\n", 1, true, false, "START GAME", "by Vostrand"},
+        {"German without line end", "2", 2, false, true, "STARTEN", "von Vostrand"},
+        {"German with further lines", "2\r\nanything\r\n", 2, false, true, "STARTEN", "von Vostrand"},
+        {"blank before the digit", " 1", 1, false, false, "START GAME", "by Vostrand"},
+        {"another digit", "3\r\n", 1, false, false, "START GAME", "by Vostrand"},
+        {"empty file", "", 1, false, false, "START GAME", "by Vostrand"},
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("Language\\Language.sbx", c.file);
+        TForm1& form = start();
+        EXPECT_EQ(form.Language, c.language);
+        EXPECT_EQ(IsHighlighted(form.ShEnglish), c.englishHighlighted);
+        EXPECT_EQ(IsHighlighted(form.ShGerman), c.germanHighlighted);
+        EXPECT_EQ(form.LEnglish->fontColor(), c.englishHighlighted ? QColor(Qt::black) : QColor(Qt::white));
+        EXPECT_EQ(form.LStartGame->text(), c.startCaption);
+        EXPECT_EQ(form.Label2->text(), c.credit);
+        EXPECT_EQ(form.LHighScore->text(), "HIGH SCORE");
+        EXPECT_EQ(form.windowTitle(), "Scrubbix!");
+        EXPECT_TRUE(errors.shown.isEmpty());
+        EXPECT_EQ(form.PStart->size(), QSize(750, 550));
+    }
+}
+
+TEST_F(StartUp, AMissingLanguageFileIsReportedAndTheGameStartsEnglishWithTheDesignedColours) {
+    QFile::remove(file("Language\\Language.sbx"));
+    TForm1& form = start();
+    EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + appDir + "Language/Language.sbx."});
+    EXPECT_EQ(form.Language, 1);
+    EXPECT_FALSE(IsHighlighted(form.ShEnglish));
+    EXPECT_FALSE(IsHighlighted(form.ShGerman));
+    EXPECT_EQ(form.LStartGame->text(), "START GAME");
+    EXPECT_EQ(form.PStart->width(), 0) << "the start panel is never seen";
+    EXPECT_EQ(form.Panel1->color(), QColor(0, 0, 128));
+    EXPECT_EQ(form.PAction->color(), QColor(128, 0, 0));
+    EXPECT_EQ(form.PHighScore->color(), QColor(98, 0, 98));
+    EXPECT_EQ(form.PHighScoreNew->color(), QColor(0, 79, 0));
+    // The holder keeps its placeholder line.
+    EXPECT_EQ(form.Memo3.lines(), QStringList{"Memo3"});
+}
+
+TEST_F(StartUp, AppDirIsTheProgramsFolderWhateverTheWorkingDirectory) {
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QDir::rootPath());
+    TForm1& form = start();
+    QDir::setCurrent(before);
+    EXPECT_EQ(form.AppDir, appDir);
+    EXPECT_TRUE(errors.shown.isEmpty());
+}
+
+TEST_F(StartUp, WhitePanelForASecondThenTheTableAndATwentyEightStepSlide) {
+    TForm1& form = start();
+    EXPECT_FALSE(form.TStart->isActive());
+    form.FormShow();
+    EXPECT_TRUE(form.TStart->isActive());
+    EXPECT_EQ(form.TStart->interval(), 1000);
+    EXPECT_EQ(form.surface.presentCount(), 0) << "nothing drawn under the start panel yet";
+
+    form.TStartTimer();
+    EXPECT_FALSE(form.TStart->isActive());
+    EXPECT_TRUE(form.TAusblenden->isActive());
+    EXPECT_EQ(form.surface.presentCount(), 1);
+    const QImage table = LoadResourcePicture(":/Hintergrund.jpg").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(form.surface.presented(), table);
+
+    int steps = 0;
+    while (form.PStart->y() < 550) {
+        const int before = form.PStart->y();
+        form.TAusblendenTimer();
+        EXPECT_EQ(form.PStart->y(), before + 20);
+        ASSERT_LE(++steps, 28);
+    }
+    EXPECT_EQ(steps, 28);
+    EXPECT_EQ(form.PStart->y(), 560);
+    for (int i = 0; i < 3; ++i)
+        form.TAusblendenTimer();
+    EXPECT_EQ(form.PStart->y(), 560);
+}
+
+TEST_F(StartUp, ClosingTheMainWindowWritesNothing) {
+    TForm1& form = start();
+    const QByteArray language = readFile("Language\\Language.sbx");
+    const QByteArray scores = readFile("High Score\\High Score.sbx");
+    form.show();
+    form.close();
+    EXPECT_EQ(readFile("Language\\Language.sbx"), language);
+    EXPECT_EQ(readFile("High Score\\High Score.sbx"), scores);
+}
+
+} // namespace

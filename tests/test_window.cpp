@@ -1,0 +1,147 @@
+// The real program in a real X window (Xvfb), checked by screenshots.
+#include "Fixture.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+using scrubbix::testing::CopyTree;
+
+class Xvfb {
+public:
+    bool start() {
+        for (int n = 90; n < 120; ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            display = QStringLiteral(":%1").arg(n);
+            server.start("Xvfb", {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            if (!server.waitForStarted(5000))
+                return false;
+            for (int i = 0; i < 100; ++i) {
+                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                    return true;
+                if (server.state() == QProcess::NotRunning)
+                    break;
+                QThread::msleep(50);
+            }
+        }
+        return false;
+    }
+    ~Xvfb() {
+        server.terminate();
+        server.waitForFinished(3000);
+    }
+
+    QString run(const QString& program, const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(10000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    QImage screenshot() const {
+        QProcess p;
+        p.start("import", {"-display", display, "-window", "root", "png:-"});
+        p.waitForFinished(10000);
+        return QImage::fromData(p.readAllStandardOutput(), "PNG");
+    }
+
+    // The client area of the named window in screen pixels, or a null rect.
+    QRect window(const QString& title) const {
+        const QString info = run("xwininfo", {"-name", title});
+        auto value = [&](const char* key) {
+            const auto m = QRegularExpression(QString::fromLatin1(key) + ":\\s+(-?\\d+)").match(info);
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        };
+        if (value("Width") <= 0 || !info.contains("IsViewable"))
+            return {};
+        return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
+    }
+
+    QProcess server;
+    QString display;
+};
+
+bool IsWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
+bool IsBlack(QRgb c) { return qRed(c) < 10 && qGreen(c) < 10 && qBlue(c) < 10; }
+bool IsOrange(QRgb c) { return qRed(c) > 180 && qGreen(c) > 60 && qGreen(c) < 200 && qBlue(c) < 90; }
+
+int Count(const QImage& image, QRect area, bool (*test)(QRgb)) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += test(image.pixel(x, y));
+    return n;
+}
+
+void Save(const QImage& image, const QString& name) {
+    const QString dir = QStringLiteral(SCRUBBIX_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    image.save(dir + u'/' + name);
+}
+
+TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
+    for (const char* tool : {"Xvfb", "import", "xwininfo"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is installed by make test";
+    Xvfb x;
+    ASSERT_TRUE(x.start());
+
+    QTemporaryDir dir;
+    CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), dir.path());
+    const QString program = dir.filePath("scrubbix");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), program));
+
+    QProcess game;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    game.setProcessEnvironment(env);
+    game.setWorkingDirectory(QDir::rootPath()); // it must find its files beside itself
+    QElapsedTimer clock;
+    clock.start();
+    game.start(program, {});
+    ASSERT_TRUE(game.waitForStarted(5000));
+
+    QRect client;
+    while (client.isNull() && clock.elapsed() < 10000) {
+        QThread::msleep(50);
+        client = x.window("Scrubbix!");
+    }
+    ASSERT_FALSE(client.isNull()) << "no window titled Scrubbix!";
+    EXPECT_EQ(client.size(), QSize(750, 550));
+
+    if (clock.elapsed() < 500)
+        QThread::msleep(500 - clock.elapsed());
+    const QImage opening = x.screenshot().copy(client);
+    Save(opening, "startup-0.5s.png");
+    const QRect logo(125, 211, 500, 127);
+    EXPECT_TRUE(IsWhite(opening.pixel(5, 5)));
+    EXPECT_TRUE(IsWhite(opening.pixel(744, 544)));
+    EXPECT_GT(Count(opening, logo, [](QRgb c) { return !IsWhite(c); }), 2000) << "the maker's logo";
+
+    if (clock.elapsed() < 2500)
+        QThread::msleep(2500 - clock.elapsed());
+    const QImage menu = x.screenshot().copy(client);
+    Save(menu, "startup-2.5s.png");
+    const QRgb table = menu.pixel(20, 20);
+    EXPECT_FALSE(IsWhite(table) || IsBlack(table)) << "the table picture";
+    EXPECT_TRUE(IsBlack(menu.pixel(177, 170))) << "the black menu panel at (175, 167)";
+    EXPECT_GT(Count(menu, QRect(175 + 86, 167 + 8, 180, 65), IsOrange), 300) << "the title picture";
+    EXPECT_TRUE(IsWhite(menu.pixel(175 + 40 + 75, 167 + 88))) << "START GAME's outline";
+    EXPECT_GT(Count(menu, QRect(175 + 45, 167 + 95, 140, 16), IsWhite), 40) << "START GAME's caption";
+
+    game.terminate();
+    game.waitForFinished(5000);
+}
+
+} // namespace
