@@ -12,7 +12,9 @@ TickTimer::TickTimer(QObject* parent) : QObject(parent) {
     clock_.start();
 }
 
-bool TickTimer::applicationActive() { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+bool TickTimer::applicationActive() const {
+    return activeQuery_ ? activeQuery_() : QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
 
 void TickTimer::start() {
     if (enabled_)

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 namespace scrubbix {
 
@@ -15,6 +16,8 @@ public:
     static constexpr qint64 PeriodNs = 1'000'000'000 / 60;
 
     explicit TickTimer(QObject* parent = nullptr);
+    // Tests stand in for the application's state.
+    void setActiveQuery(std::function<bool()> query) { activeQuery_ = std::move(query); }
     void start(); // starting a running timer changes nothing
     void stop();
     bool isActive() const { return enabled_; }
@@ -27,12 +30,13 @@ private:
     void onApplicationStateChanged(Qt::ApplicationState state);
     void restartCounting();
     void schedule();
-    static bool applicationActive();
+    bool applicationActive() const;
 
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 nextDueNs_ = 0;
     bool enabled_ = false;
+    std::function<bool()> activeQuery_;
 };
 
 } // namespace scrubbix
