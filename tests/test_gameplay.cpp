@@ -1,0 +1,512 @@
+#include "Fixture.h"
+#include "game/Frames.h"
+#include "game/Notice.h"
+#include "shell/Catalogue.h"
+
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace scrubbix;
+
+namespace {
+
+const QString LifeLostEn = QStringLiteral("Life lost. Press Enter to start your next life.");
+const QString LifeLostDe = QStringLiteral("Leben verloren. Weiter mit der Eingabetaste.");
+const QString GameOverEn = QStringLiteral("Game over. Press Enter to continue.");
+const QString GameOverDe = QStringLiteral("Game over. Weiter mit der Eingabetaste.");
+const QString HintEn =
+    QStringLiteral("Clean the table by using your arrow keys \"up\", \"down\", \"left\" and \"right\"!");
+const QString HintDe = QStringLiteral("Reinigen Sie den Tisch durch Gebrauch der Pfeiltasten!");
+const QColor Yellow(255, 255, 0);
+
+bool SameBox(const QImage& a, const QImage& b, QRect box) { return a.copy(box) == b.copy(box); }
+
+// Five results of 1000 points: no game here reaches the name entry unless it asks to.
+QByteArray HighScores(int fifthPoints) {
+    QByteArray file;
+    for (int rank = 1; rank <= 5; ++rank)
+        file += "Someone\r\n" + QByteArray::number(rank == 5 ? fifthPoints : 1000) + "\r\n01.01.2000\r\n";
+    return file;
+}
+
+class Gameplay : public scrubbix::testing::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        writeFile(HighScoreFile, HighScores(1000));
+        f = &start();
+    }
+
+    // A new game whose first stain lies in the right column at (660, 460), picture 1.
+    void newGame() {
+        random.draws = {630, 430, 0};
+        f->dispatch([this] { f->LStartGameMouseUp(); });
+    }
+    void key(int vk) { f->dispatch([this, vk] { f->FormKeyDown(vk); }); }
+    void character() { f->dispatch([this] { f->FormKeyPress(); }); }
+    // One tick, as the tick timer delivers it: only while it runs.
+    void tick() {
+        if (f->TAction->isActive())
+            f->dispatchTimer([this] { f->TActionTimer(); });
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i)
+            tick();
+    }
+    // Runs left from the start into the outer edge until the crash.
+    void crashLeft() {
+        key(37);
+        for (int i = 0; i < 100 && f->TAction->isActive(); ++i)
+            tick();
+        ASSERT_FALSE(f->TAction->isActive());
+    }
+    void gameOver() {
+        newGame();
+        crashLeft();
+        character();
+        crashLeft();
+        character();
+        crashLeft();
+        ASSERT_EQ(f->LHinweis->text(), f->Language == 2 ? GameOverDe : GameOverEn);
+    }
+    // The stain under the moving player, so the next tick wipes it up.
+    void stainUnderPlayer() {
+        f->S.StainX = f->S.PlayerX + 15;
+        f->S.StainY = f->S.PlayerY + 15;
+    }
+    QImage backgroundFrame() {
+        DrawSurface bg;
+        DrawBackground(f->DXList1, bg);
+        return bg.presented();
+    }
+    int played(const QString& relative) const { return int(sound.played.count(f->path(relative))); }
+
+    TForm1* f = nullptr;
+};
+
+TEST_F(Gameplay, ANewGameSetsItsValuesShowsTheHintAndDrawsTheFirstScene) {
+    f->S.Points = 33;
+    f->S.WallTop = WallTopBand;
+    f->PMauer->move(WallLeft, WallTopBand);
+    f->S.YellowRiskY = 520;
+    SetHighlighted(f->ShStartGame, f->LStartGame, true);
+    newGame();
+
+    EXPECT_EQ(sound.played, QStringList{f->path(sounds::MenuClick)});
+    EXPECT_EQ(f->S.PlayerX, 45);
+    EXPECT_EQ(f->S.PlayerY, 45);
+    EXPECT_EQ(f->S.Speed, 6);
+    EXPECT_EQ(f->S.Points, 0);
+    EXPECT_EQ(f->S.Lives, 2);
+    EXPECT_EQ(f->S.BonusCount, 10);
+    EXPECT_TRUE(f->S.Direction.empty());
+    for (Bonus b : AllBonuses)
+        EXPECT_EQ(f->S.bonusY(b), Hidden);
+    EXPECT_EQ(f->S.StainX, 660);
+    EXPECT_EQ(f->S.StainY, 460);
+    EXPECT_EQ(f->S.StainPicture, 1);
+    EXPECT_EQ(f->LHinweis->text(), HintEn);
+    EXPECT_EQ(f->LHinweis->fontColor(), Yellow);
+    EXPECT_EQ(f->LPunkte->text(), "0");
+    EXPECT_TRUE(Shown(f->Leben[0]) && Shown(f->Leben[1]));
+    EXPECT_FALSE(Shown(f->Leben[2]) || Shown(f->Leben[3]));
+    EXPECT_TRUE(Shown(f->PAction));
+    EXPECT_EQ(f->PAction->width(), 385);
+    EXPECT_EQ(f->PMauer->y(), Hidden);
+    EXPECT_FALSE(f->TAction->isActive());
+    EXPECT_FALSE(IsHighlighted(f->ShStartGame));
+    EXPECT_EQ(f->LStartGame->fontColor(), QColor(Qt::white));
+
+    const QImage frame = f->surface.presented();
+    const QImage table = backgroundFrame();
+    EXPECT_FALSE(SameBox(frame, table, {45, 45, 60, 60})) << "the player at its start";
+    EXPECT_FALSE(SameBox(frame, table, {660, 460, 30, 30})) << "the stain";
+    EXPECT_TRUE(SameBox(frame, table, {105, 0, 555, 460})) << "nothing else, no bonus";
+}
+
+TEST_F(Gameplay, TheFirstArrowClearsTheHintSetsTheDirectionStartsTheTickAndWritesThePoints) {
+    newGame();
+    f->S.Points = 7; // shows that the key writes the points
+    key(39);
+    EXPECT_EQ(f->LHinweis->text(), "");
+    EXPECT_EQ(f->S.Direction, Rechts);
+    EXPECT_TRUE(f->TAction->isActive());
+    EXPECT_EQ(f->LPunkte->text(), "7");
+
+    tick();
+    EXPECT_EQ(f->S.PlayerX, 51);
+    f->LHinweis->setText(HintEn); // the hint shown again but the player moving: only the first arrow clears
+    key(40);
+    EXPECT_EQ(f->LHinweis->text(), HintEn);
+    EXPECT_EQ(f->S.Direction, Unten);
+}
+
+TEST_F(Gameplay, ArrowsThroughRealKeyEventsSteerThePlayer) {
+    newGame();
+    QTest::keyClick(f, Qt::Key_Down);
+    EXPECT_EQ(f->S.Direction, Unten);
+    EXPECT_TRUE(f->TAction->isActive());
+    tick();
+    QTest::keyClick(f, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(f->S.Direction, Rechts) << "a modified arrow acts like the plain one";
+    tick();
+    EXPECT_EQ(f->S.PlayerX, 51);
+    EXPECT_EQ(f->S.PlayerY, 51);
+}
+
+TEST_F(Gameplay, RunningIntoTheOuterEdgeCrashesOneTickAfterTheClamp) {
+    newGame();
+    key(37);
+    int n = 0;
+    while (f->S.PlayerX > 0 && n++ < 20)
+        tick();
+    EXPECT_EQ(f->S.PlayerX, 0);
+    EXPECT_TRUE(f->TAction->isActive()) << "the clamping tick does not crash";
+    EXPECT_EQ(f->LHinweis->text(), "");
+
+    tick();
+    EXPECT_FALSE(f->TAction->isActive());
+    EXPECT_EQ(f->LHinweis->text(), LifeLostEn);
+    EXPECT_EQ(f->LHinweis->fontColor(), Yellow);
+    EXPECT_EQ(f->S.Lives, 1);
+    EXPECT_FALSE(Shown(f->Leben[1]));
+    EXPECT_TRUE(Shown(f->Leben[0]));
+    EXPECT_EQ(played(sounds::LifeLost), 1);
+    EXPECT_EQ(f->S.PlayerX, 0);
+    EXPECT_TRUE(f->S.Direction.empty());
+
+    key(40); // an arrow on the crash notice changes the direction only
+    EXPECT_EQ(f->S.Direction, Unten);
+    EXPECT_FALSE(f->TAction->isActive());
+    EXPECT_EQ(f->LHinweis->text(), LifeLostEn);
+}
+
+TEST_F(Gameplay, ADirectionChangeBetweenClampAndCrashTurnsThePlayerAway) {
+    newGame();
+    key(37);
+    for (int n = 0; f->S.PlayerX > 0 && n < 20; ++n)
+        tick();
+    key(40);
+    tick();
+    EXPECT_TRUE(f->TAction->isActive());
+    EXPECT_EQ(f->S.PlayerX, 0);
+    EXPECT_EQ(f->S.PlayerY, 51);
+    EXPECT_EQ(f->S.Lives, 2);
+}
+
+TEST_F(Gameplay, ThreeCrashesFromTwoSpareLivesHideLeben2ThenLeben1ThenEndTheGame) {
+    newGame();
+    crashLeft();
+    EXPECT_FALSE(Shown(f->Leben[1]));
+    EXPECT_TRUE(Shown(f->Leben[0]));
+
+    QTest::keyClick(f, Qt::Key_Return); // the next life
+    EXPECT_EQ(f->LHinweis->text(), HintEn);
+    EXPECT_EQ(f->S.PlayerX, 45);
+    EXPECT_EQ(f->S.Speed, 6);
+    EXPECT_FALSE(f->TAction->isActive());
+    crashLeft();
+    EXPECT_FALSE(Shown(f->Leben[0]));
+    EXPECT_EQ(f->S.Lives, 0);
+
+    QTest::keyClick(f, Qt::Key_Return);
+    crashLeft();
+    EXPECT_EQ(f->LHinweis->text(), GameOverEn);
+    EXPECT_EQ(f->LHinweis->fontColor(), Yellow);
+    EXPECT_EQ(f->S.Lives, 0);
+    EXPECT_EQ(played(sounds::LifeLost), 2);
+    EXPECT_EQ(played(sounds::GameOver), 1);
+    EXPECT_TRUE(Shown(f->PAction)) << "the final scene stays until a key";
+    for (TImage* icon : f->Leben)
+        EXPECT_FALSE(Shown(icon));
+}
+
+TEST_F(Gameplay, ANextLifeKeepsScoreStainBonusesAndWall) {
+    newGame();
+    f->S.Points = 9;
+    f->S.SpeedUpCount = 3;
+    f->S.WallTop = WallBottomBand;
+    f->S.WallCount = 2;
+    f->S.Green12X = 650;
+    f->S.Green12Y = 525;
+    crashLeft();
+    character();
+    EXPECT_EQ(f->S.Points, 9);
+    EXPECT_EQ(f->S.SpeedUpCount, 3);
+    EXPECT_EQ(f->S.WallTop, WallBottomBand);
+    EXPECT_EQ(f->S.WallCount, 2);
+    EXPECT_EQ(f->S.Green12Y, 525);
+    EXPECT_EQ(f->S.StainX, 660);
+    EXPECT_EQ(f->S.Lives, 1);
+    EXPECT_TRUE(f->S.Direction.empty());
+}
+
+TEST_F(Gameplay, ALetterOrTheSpaceBarOnGameOverDoesWhatEnterDoes) {
+    const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_A, Qt::Key_Space, Qt::Key_7};
+    for (Qt::Key k : keys) {
+        SCOPED_TRACE(k);
+        gameOver();
+        f->S.WallTop = WallTopBand;
+        f->PMauer->move(WallLeft, WallTopBand);
+        QTest::keyClick(f, k);
+        EXPECT_FALSE(Shown(f->PAction));
+        EXPECT_FALSE(Shown(f->PHighScoreNew));
+        EXPECT_EQ(f->S.WallTop, Hidden);
+        EXPECT_EQ(f->PMauer->y(), Hidden);
+        EXPECT_EQ(f->surface.presented(), backgroundFrame());
+        EXPECT_TRUE(errors.shown.isEmpty());
+    }
+}
+
+TEST_F(Gameplay, ACharacterWhileTheHintShowsOrWhileThePlayerMovesDoesNothing) {
+    newGame();
+    QTest::keyClick(f, Qt::Key_Return);
+    EXPECT_EQ(f->LHinweis->text(), HintEn);
+    key(39);
+    tick();
+    const int presents = f->surface.presentCount();
+    QTest::keyClick(f, Qt::Key_A);
+    EXPECT_TRUE(Shown(f->PAction));
+    EXPECT_EQ(f->S.PlayerX, 51);
+    EXPECT_EQ(f->surface.presentCount(), presents);
+}
+
+TEST_F(Gameplay, AQualifyingResultLeavesTheGameForTheNameEntry) {
+    writeFile(HighScoreFile, HighScores(0));
+    gameOver();
+    f->S.Points = 1;
+    character();
+    EXPECT_FALSE(Shown(f->PAction));
+    EXPECT_TRUE(Shown(f->PHighScoreNew));
+}
+
+TEST_F(Gameplay, AnUnreadableHighScoreFileKeepsTheGameOverNoticeUntilTheNextKey) {
+    gameOver();
+    QFile::remove(file(HighScoreFile));
+    f->S.WallTop = WallTopBand;
+    character();
+    EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + f->path(HighScoreFile) + "."});
+    EXPECT_TRUE(Shown(f->PAction));
+    EXPECT_EQ(f->LHinweis->text(), GameOverEn);
+    EXPECT_EQ(f->S.WallTop, WallTopBand) << "the rest of the step is skipped";
+
+    writeFile(HighScoreFile, HighScores(1000));
+    character();
+    EXPECT_FALSE(Shown(f->PAction));
+}
+
+TEST_F(Gameplay, EscapeDuringPlayShowsOnlyTheTableWithTheMenuOverIt) {
+    newGame();
+    key(39);
+    ticks(3);
+    f->S.WallTop = WallBottomBand;
+    f->PMauer->move(WallLeft, WallBottomBand);
+    f->S.Green12X = 650;
+    f->S.Green12Y = 525;
+    f->S.Points = 4;
+    QTest::keyClick(f, Qt::Key_Escape);
+    EXPECT_FALSE(f->TAction->isActive());
+    EXPECT_TRUE(f->S.Direction.empty());
+    EXPECT_FALSE(Shown(f->PAction));
+    EXPECT_TRUE(Shown(f->Panel1));
+    EXPECT_EQ(f->PMauer->y(), Hidden);
+    EXPECT_EQ(f->surface.presented(), backgroundFrame());
+    EXPECT_EQ(f->S.Points, 4);
+    EXPECT_EQ(f->S.Green12Y, 525) << "the bonus stays until the next new game";
+
+    const int presents = f->surface.presentCount();
+    QTest::keyClick(f, Qt::Key_Escape); // in the menu
+    EXPECT_EQ(f->surface.presentCount(), presents);
+}
+
+TEST_F(Gameplay, EscapeOnTheGameOverNoticeSkipsTheHighScoreCheck) {
+    writeFile(HighScoreFile, HighScores(0));
+    gameOver();
+    f->S.Points = 50;
+    QTest::keyClick(f, Qt::Key_Escape);
+    EXPECT_FALSE(Shown(f->PAction));
+    EXPECT_FALSE(Shown(f->PHighScoreNew));
+}
+
+TEST_F(Gameplay, TheSeventhStainDrawsTheFirstBonusAndTheFifthStainAfterItTakesItAway) {
+    newGame();
+    key(39);
+    for (int stain = 1; stain <= 12; ++stain) {
+        SCOPED_TRACE(stain);
+        if (stain == 7)
+            random.draws = {0, 1}; // green, GreenLessSpeed
+        stainUnderPlayer();
+        tick();
+        EXPECT_EQ(f->S.Points, stain);
+        EXPECT_EQ(f->LPunkte->text(), QString::number(stain));
+        if (stain == 5) {
+            EXPECT_EQ(f->S.Speed, 8);
+            EXPECT_EQ(f->LHinweis->text(), "More speed!");
+            EXPECT_TRUE(f->THinweis->isActive());
+            EXPECT_EQ(played(sounds::MoreSpeed), 1);
+        }
+        if (stain < 7) {
+            EXPECT_EQ(f->S.GreenLessSpeedY, Hidden);
+        } else if (stain < 12) {
+            EXPECT_EQ(f->S.GreenLessSpeedX, 650);
+            EXPECT_EQ(f->S.GreenLessSpeedY, 525);
+        } else {
+            EXPECT_EQ(f->S.GreenLessSpeedY, Hidden);
+        }
+    }
+    EXPECT_EQ(played(sounds::Point), 10) << "one sound for every stain";
+    EXPECT_EQ(f->S.SpeedUpCount, 2) << "the tenth stain sped up again";
+    EXPECT_EQ(f->S.Speed, 10);
+}
+
+TEST_F(Gameplay, TheTwoNoticeTimersLeaveEachOthersMessagesAlone) {
+    newGame();
+    key(39);
+    f->S.SpeedUpCount = 4;
+    stainUnderPlayer();
+    tick();
+    ASSERT_EQ(f->LHinweis->text(), "More speed!");
+    f->S.Green12X = f->S.PlayerX;
+    f->S.Green12Y = f->S.PlayerY;
+    tick();
+    EXPECT_EQ(f->LHinweis->text(), "12 new points!");
+    EXPECT_EQ(f->LHinweis->fontColor(), QColor(0, 255, 0));
+    EXPECT_TRUE(f->THinweis->isActive());
+    EXPECT_TRUE(f->THinweisBonus->isActive());
+
+    f->THinweisTimer();
+    EXPECT_EQ(f->LHinweis->text(), "12 new points!");
+    EXPECT_FALSE(f->THinweis->isActive());
+    f->THinweisBonusTimer();
+    EXPECT_EQ(f->LHinweis->text(), "");
+    EXPECT_FALSE(f->THinweisBonus->isActive());
+
+    // The other way round: the bonus timer finds the speed-up message and keeps it.
+    f->S.RedMoreSpeedX = f->S.PlayerX;
+    f->S.RedMoreSpeedY = f->S.PlayerY;
+    tick();
+    f->S.SpeedUpCount = 4;
+    stainUnderPlayer();
+    tick();
+    EXPECT_EQ(f->LHinweis->text(), "More speed!");
+    f->THinweisBonusTimer();
+    EXPECT_EQ(f->LHinweis->text(), "More speed!");
+    f->THinweisTimer();
+    EXPECT_EQ(f->LHinweis->text(), "");
+
+    // Neither clears the start hint or a crash notice.
+    for (const QString& text : {HintEn, LifeLostEn, GameOverDe}) {
+        f->LHinweis->setText(text);
+        f->THinweisTimer();
+        f->THinweisBonusTimer();
+        EXPECT_EQ(f->LHinweis->text(), text);
+    }
+}
+
+TEST_F(Gameplay, ASecondMessageDoesNotRestartARunningNoticeTimer) {
+    newGame();
+    key(39);
+    f->S.Green12X = f->S.PlayerX;
+    f->S.Green12Y = f->S.PlayerY;
+    tick();
+    ASSERT_TRUE(f->THinweisBonus->isActive());
+    const int before = f->THinweisBonus->remainingTime();
+    QThread::msleep(200);
+    f->S.RedMoreSpeedX = f->S.PlayerX;
+    f->S.RedMoreSpeedY = f->S.PlayerY;
+    tick();
+    EXPECT_EQ(f->LHinweis->text(), "A lot more speed!");
+    EXPECT_LT(f->THinweisBonus->remainingTime(), before - 100);
+}
+
+TEST_F(Gameplay, GermanNoticesDriveThePhasesAsTheEnglishOnesDo) {
+    f->Language = 2;
+    newGame();
+    EXPECT_EQ(f->LHinweis->text(), HintDe);
+    key(37);
+    EXPECT_EQ(f->LHinweis->text(), "");
+    for (int n = 0; f->TAction->isActive() && n < 20; ++n)
+        tick();
+    EXPECT_EQ(f->LHinweis->text(), LifeLostDe);
+    key(39);
+    EXPECT_FALSE(f->TAction->isActive()) << "the German crash notice also holds the tick";
+    character();
+    EXPECT_EQ(f->LHinweis->text(), HintDe);
+    crashLeft();
+    character();
+    crashLeft();
+    EXPECT_EQ(f->LHinweis->text(), GameOverDe);
+    character();
+    EXPECT_FALSE(Shown(f->PAction));
+}
+
+TEST_F(Gameplay, GermanSpeedUpAndBonusMessagesAreClearedByTheirTimers) {
+    f->Language = 2;
+    newGame();
+    key(39);
+    f->S.SpeedUpCount = 4;
+    stainUnderPlayer();
+    tick();
+    EXPECT_EQ(f->LHinweis->text(), "Schneller!");
+    f->THinweisTimer();
+    EXPECT_EQ(f->LHinweis->text(), "");
+    f->S.RedWallX = f->S.PlayerX;
+    f->S.RedWallY = f->S.PlayerY;
+    tick();
+    EXPECT_EQ(f->LHinweis->text(), "Meiden Sie die Mauer!");
+    EXPECT_EQ(f->PMauer->y(), WallBottomBand);
+    f->THinweisBonusTimer();
+    EXPECT_EQ(f->LHinweis->text(), "");
+}
+
+TEST_F(Gameplay, PhaseTextsOfTheOtherLanguageCountButOnlyTheCurrentHintIsCleared) {
+    newGame();
+    f->LHinweis->setText(LifeLostDe); // the language was switched while the notice stood
+    key(39);
+    EXPECT_FALSE(f->TAction->isActive());
+    character();
+    EXPECT_EQ(f->LHinweis->text(), HintEn);
+
+    f->Language = 2;
+    f->LHinweis->setText(HintEn);
+    key(39);
+    EXPECT_EQ(f->LHinweis->text(), HintEn);
+    EXPECT_TRUE(f->TAction->isActive());
+}
+
+TEST_F(Gameplay, AMissingStainPictureDuringPlayIsReportedAndTheGameGoesOn) {
+    QFile::remove(file("Pictures\\Stain3.bmp"));
+    newGame();
+    key(39);
+    tick();
+    stainUnderPlayer();
+    random.draws = {2}; // Stain3
+    const int x = f->S.PlayerX;
+    emit f->TAction->tick();
+    EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + f->path("Pictures\\Stain3.bmp") + "."});
+    EXPECT_EQ(f->S.Points, 1);
+    EXPECT_EQ(f->LPunkte->text(), "1");
+    EXPECT_EQ(f->S.StainX, x + 15) << "the stain keeps its place";
+    EXPECT_EQ(f->S.PlayerX, x) << "the rest of that tick is skipped";
+    EXPECT_TRUE(f->TAction->isActive());
+
+    random.draws = {0}; // Stain1 is there
+    tick();
+    EXPECT_EQ(f->S.Points, 2) << "the player still covers the stain";
+    EXPECT_EQ(f->S.PlayerX, x + 6);
+    EXPECT_EQ(errors.shown.size(), 1);
+}
+
+TEST_F(Gameplay, AMissingFirstStainPictureLeavesTheStatusPanelForEscape) {
+    QFile::remove(file("Pictures\\Stain1.bmp"));
+    const int presents = f->surface.presentCount();
+    newGame();
+    EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + f->path("Pictures\\Stain1.bmp") + "."});
+    EXPECT_TRUE(Shown(f->PAction));
+    EXPECT_EQ(f->surface.presentCount(), presents);
+    key(27);
+    EXPECT_FALSE(Shown(f->PAction));
+}
+
+} // namespace
