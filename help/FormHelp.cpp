@@ -1,13 +1,270 @@
 #include "help/FormHelp.h"
 
+#include "menu/Language.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "shell/Catalogue.h"
+#include "shell/Form1.h" // the button looks
+
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
 
 namespace scrubbix {
+namespace {
+
+const QColor WindowGrey(128, 128, 128);
+const QColor TextAreaGrey(85, 85, 85);
+
+// The client area of a 450 x 499 window with the usual frame (8 px sides, 30 px title bar).
+constexpr QSize ClientSize(434, 461);
+const QMargins UsualFrame(8, 30, 8, 8);
+
+struct SectionFiles {
+    const char* english;
+    const char* german;
+};
+// Exactly as the files are named beside the program, lower-case p included.
+constexpr SectionFiles Files[3] = {
+    {"Help\\Content.sbx", "Help\\Inhalt.sbx"},
+    {"Help\\Technical problems.sbx", "Help\\Technisches.sbx"},
+    {"Help\\Information.sbx", "Help\\Info.sbx"},
+};
+
+// Every line end the file uses becomes a line break of the text area.
+QString ShownText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace
 
 TFormHelp::TFormHelp(const Services& s, QWidget* parent) : QWidget(parent), services(s) {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("Scrubbix! - Help"));
     setWindowIcon(QIcon(QStringLiteral(":/scrubbix.png")));
+    resize(ClientSize);
+    setFont(ArialFont(13));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, WindowGrey);
+    p.setColor(QPalette::WindowText, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+
+    auto button = [this](const char* shape, QRect shapeBox, const char* label, QRect labelBox, const char* caption,
+                         TShape*& sh, TLabel*& lb, void (TFormHelp::*click)(), void (TFormHelp::*move)()) {
+        sh = new TShape(QString::fromLatin1(shape), this, shapeBox);
+        lb = new TLabel(QString::fromLatin1(label), this, labelBox, QString::fromLatin1(caption), Qt::AlignCenter);
+        lb->setMouseTracking(true);
+        connect(lb, &TLabel::clicked, this, [this, click] { dispatch([this, click] { (this->*click)(); }); });
+        connect(lb, &TLabel::mouseMoved, this, [this, move] { dispatch([this, move] { (this->*move)(); }); });
+    };
+    button("ShContent", {17, 12, 199, 30}, "LContent", {19, 15, 195, 24}, "CONTENT", ShContent, LContent,
+           &TFormHelp::LContentClick, &TFormHelp::LContentMouseMove);
+    button("ShTechnical", {226, 12, 199, 30}, "LTechnical", {228, 15, 195, 24}, "TECHNICAL PROBLEMS", ShTechnical,
+           LTechnical, &TFormHelp::LTechnicalClick, &TFormHelp::LTechnicalMouseMove);
+    button("ShInformation", {125, 52, 199, 30}, "LInformation", {127, 55, 195, 24}, "INFORMATION", ShInformation,
+           LInformation, &TFormHelp::LInformationClick, &TFormHelp::LInformationMouseMove);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 96, 425, 361);
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setFrameStyle(QFrame::NoFrame);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WordWrap);
+    Memo1->setFont(ArialFont(13, false));
+    {
+        QPalette mp = Memo1->palette();
+        mp.setColor(QPalette::Base, TextAreaGrey);
+        mp.setColor(QPalette::Text, Qt::white);
+        Memo1->setPalette(mp);
+    }
+    Memo1->viewport()->setCursor(Qt::ArrowCursor);
+    Memo1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        if (!services.errors->showing()) // the box is modal: nothing ticks under it
+            dispatch([this] { Timer1Timer(); });
+    });
+    Timer1->start();
+
+    dispatch([this] { FormCreate(); });
+}
+
+void TFormHelp::dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const GameError& e) {
+        services.errors->show(e.text());
+    }
+}
+
+QString TFormHelp::path(const QString& relative) const { return DataPath(HelpDir, relative); }
+
+QString TFormHelp::SectionFile(int section, int language) {
+    if (section < 1 || section > 3 || language < 1 || language > 2)
+        return {};
+    const SectionFiles& f = Files[section - 1];
+    return QString::fromLatin1(language == 1 ? f.english : f.german);
+}
+
+std::array<TFormHelp::Section, 3> TFormHelp::sections() const {
+    return {{{ShContent, LContent}, {ShTechnical, LTechnical}, {ShInformation, LInformation}}};
+}
+
+void TFormHelp::ShowCentred(QScreen* target) {
+    QScreen* s = target ? target : screen();
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    // The frame is known once the window has been on screen; before that, take the usual one.
+    QMargins frame = UsualFrame;
+    if (everShown_ && windowHandle())
+        frame = windowHandle()->frameMargins();
+    const QRect outer(QPoint(), size().grownBy(frame));
+    move(s->availableGeometry().center() - outer.center());
+    if (Shown(this))
+        dispatch([this] { FormShow(); }); // no new show event for a shown window
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void TFormHelp::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    everShown_ = true;
+    if (!e->spontaneous())
+        dispatch([this] { FormShow(); });
+}
+
+void TFormHelp::closeEvent(QCloseEvent* e) {
+    dispatch([this] { FormClose(); });
+    e->accept(); // hidden, not destroyed
+}
+
+void TFormHelp::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+    dispatch([this] { FormMouseMove(); });
+}
+
+void TFormHelp::FormCreate() {
+    HelpDir = AppDirFrom(services.executablePath);
+    HelpSection = 0;
+    HelpLanguage = 0;
+}
+
+void TFormHelp::FormShow() {
+    HelpLanguage = 1;
+    try {
+        Memo2.loadFromFile(path(LanguageFile));
+        languageFailureReported_ = false;
+    } catch (const GameError&) {
+        languageFailureReported_ = true; // the ticks that follow stay quiet about it
+        throw;
+    }
+    const QString first = Memo2.line(0);
+    if (first == QLatin1String("1")) {
+        HelpLanguage = 1;
+        ApplyCaptions(this, true, 1);
+    }
+    if (first == QLatin1String("2")) {
+        HelpLanguage = 2;
+        ApplyCaptions(this, true, 2);
+    }
+}
+
+void TFormHelp::FormClose() {
+    HelpSection = 0;
+    for (const Section& s : sections())
+        SetHighlighted(s.shape, s.label, false);
+    Memo1->hide();
+}
+
+void TFormHelp::chooseSection(int section) {
+    if (HelpSection == section)
+        return;
+    services.sound->play(path(sounds::MenuClick));
+    const Section s = sections()[section - 1];
+    SetHighlighted(s.shape, s.label, true);
+    HelpSection = section;
+    Memo1->show();
+    loadSectionText();
+}
+
+void TFormHelp::loadSectionText() {
+    const QString file = SectionFile(HelpSection, HelpLanguage);
+    if (file.isEmpty())
+        return;
+    Memo1->setPlainText(ShownText(ReadTextFile(path(file))));
+}
+
+void TFormHelp::hoverSection(int section) {
+    for (int k = 1; k <= 3; ++k) {
+        if (k != section && k != HelpSection)
+            SetHighlighted(sections()[k - 1].shape, sections()[k - 1].label, false);
+    }
+    const Section s = sections()[section - 1];
+    if (IsHighlighted(s.shape))
+        return;
+    services.sound->play(path(sounds::MenuMove));
+    SetHighlighted(s.shape, s.label, true);
+}
+
+void TFormHelp::FormMouseMove() {
+    for (int k = 1; k <= 3; ++k) {
+        if (k != HelpSection)
+            SetHighlighted(sections()[k - 1].shape, sections()[k - 1].label, false);
+    }
+}
+
+void TFormHelp::LContentClick() { chooseSection(1); }
+void TFormHelp::LTechnicalClick() { chooseSection(2); }
+void TFormHelp::LInformationClick() { chooseSection(3); }
+void TFormHelp::LContentMouseMove() { hoverSection(1); }
+void TFormHelp::LTechnicalMouseMove() { hoverSection(2); }
+void TFormHelp::LInformationMouseMove() { hoverSection(3); }
+
+void TFormHelp::applyLanguage(int language) {
+    HelpLanguage = language;
+    ApplyCaptions(this, true, language);
+    if (HelpSection >= 1 && HelpSection <= 3)
+        loadSectionText();
+}
+
+void TFormHelp::Timer1Timer() {
+    if (Shown(this)) {
+        try {
+            Memo2.loadFromFile(path(LanguageFile));
+            languageFailureReported_ = false;
+        } catch (const GameError& e) {
+            // Such a tick changes nothing; one report while the failure lasts.
+            if (!languageFailureReported_) {
+                languageFailureReported_ = true;
+                services.errors->show(e.text());
+            }
+            return;
+        }
+    }
+    const QString first = Memo2.line(0);
+    if (first == QLatin1String("1") && HelpLanguage == 2)
+        applyLanguage(1);
+    else if (first == QLatin1String("2") && HelpLanguage == 1)
+        applyLanguage(2);
 }
 
 } // namespace scrubbix

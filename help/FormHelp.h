@@ -1,18 +1,82 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "platform/TextHolder.h"
+#include "shell/Controls.h"
 
 #include <QWidget>
+#include <array>
+#include <functional>
+
+class QPlainTextEdit;
+class QScreen;
+class QTimer;
 
 namespace scrubbix {
 
-// The help window: three help sections read from text files.
+// The help window: three help sections read from text files. It takes its
+// language from the language file, not from the main window.
 class TFormHelp : public QWidget {
     Q_OBJECT
 public:
     explicit TFormHelp(const Services& services, QWidget* parent = nullptr);
 
+    // Runs a handler as the event loop does: a GameError ends it and is reported.
+    void dispatch(const std::function<void()>& handler);
+
+    // Centred on the screen, shown and brought to the front; when already shown,
+    // its show step runs again.
+    void ShowCentred(QScreen* screen = nullptr);
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormMouseMove();
+    void LContentClick();
+    void LTechnicalClick();
+    void LInformationClick();
+    void LContentMouseMove();
+    void LTechnicalMouseMove();
+    void LInformationMouseMove();
+    void Timer1Timer();
+
+    QString HelpDir;
+    int HelpSection = 0;  // 0 none, 1 content, 2 technical problems, 3 information
+    int HelpLanguage = 0; // 1 English, 2 German; 0 before the first showing
+    QString path(const QString& relative) const; // HelpDir + a backslash relative path
+
     Services services;
+
+    TShape* ShContent = nullptr;
+    TLabel* LContent = nullptr;
+    TShape* ShTechnical = nullptr;
+    TLabel* LTechnical = nullptr;
+    TShape* ShInformation = nullptr;
+    TLabel* LInformation = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    TextHolder Memo2{QStringList{QStringLiteral("Memo2")}};
+    QTimer* Timer1 = nullptr;
+
+    // The help file of a section (1 to 3) in a language (1 or 2).
+    static QString SectionFile(int section, int language);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    struct Section {
+        TShape* shape;
+        TLabel* label;
+    };
+    std::array<Section, 3> sections() const;
+    void chooseSection(int section);
+    void hoverSection(int section);
+    void loadSectionText();
+    void applyLanguage(int language);
+    bool languageFailureReported_ = false;
+    bool everShown_ = false;
 };
 
 } // namespace scrubbix

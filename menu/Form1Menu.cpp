@@ -1,23 +1,118 @@
+#include "help/FormHelp.h"
+#include "menu/Language.h"
+#include "shell/Catalogue.h"
 #include "shell/Form1.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace scrubbix {
+namespace {
+
+const QColor LinkHover(253, 230, 96); // colour value 6350589
+
+struct Button {
+    TShape* shape;
+    TLabel* label;
+};
+
+std::array<Button, 4> MenuButtons(TForm1& f) {
+    return {{{f.ShStartGame, f.LStartGame}, {f.ShHighScore, f.LHighScore}, {f.ShHelp, f.LHelp}, {f.ShQuit, f.LQuit}}};
+}
+
+// A menu button under the pointer: the first move onto it highlights it with a
+// sound and clears the other three; later moves over it change nothing.
+void HoverMenuButton(TForm1& f, TShape* shape) {
+    if (IsHighlighted(shape))
+        return;
+    Button self{};
+    for (const Button& b : MenuButtons(f)) {
+        if (b.shape == shape)
+            self = b;
+        else
+            SetHighlighted(b.shape, b.label, false);
+    }
+    f.PlaySound(sounds::MenuMove);
+    SetHighlighted(self.shape, self.label, true);
+}
+
+// BACK and OK are alone on their pages: nothing else to clear.
+void HoverPageButton(TForm1& f, TShape* shape, TLabel* label) {
+    if (IsHighlighted(shape))
+        return;
+    SetHighlighted(shape, label, true);
+    f.PlaySound(sounds::MenuMove);
+}
+
+// The current language's button never reacts: it already marks the choice.
+void HoverLanguageButton(TForm1& f, int language, TShape* shape, TLabel* label) {
+    if (f.Language == language || IsHighlighted(shape))
+        return;
+    f.PlaySound(sounds::MenuMove);
+    SetHighlighted(shape, label, true);
+}
+
+void SwitchLanguage(TForm1& f, int language) {
+    if (f.Language == language)
+        return;
+    f.PlaySound(sounds::MenuClick);
+    if (language == 1)
+        SetHighlighted(f.ShGerman, f.LGerman, false);
+    else
+        SetHighlighted(f.ShEnglish, f.LEnglish, false);
+    f.Language = language;
+    const QString digit = QString::number(language);
+    // An empty file has no first line to replace; the digit becomes its only text.
+    if (f.Memo3.count() == 0)
+        f.Memo3.setText(digit);
+    else
+        f.Memo3.setLine(0, digit);
+    f.Memo3.saveToFile(f.path(LanguageFile)); // a failure ends the switch here
+    f.ApplyMainCaptions(language);
+    ApplyCaptions(f.FormHelp, true, language);
+}
+
+} // namespace
 
 void SetUpMenu(TForm1&) {}
 
-void TForm1::LStartGameMouseMove() {}
-void TForm1::LHighScoreMouseMove() {}
-void TForm1::LHelpMouseMove() {}
-void TForm1::LQuitMouseMove() {}
-void TForm1::LBackMouseMove() {}
-void TForm1::LOKMouseMove() {}
-void TForm1::LEnglishMouseMove() {}
-void TForm1::LGermanMouseMove() {}
-void TForm1::LdeMouseMove() {}
-void TForm1::Panel1MouseMove() {}
-void TForm1::LHelpMouseUp() {}
-void TForm1::LQuitMouseUp() {}
-void TForm1::LdeClick() {}
-void TForm1::LEnglishClick() {}
-void TForm1::LGermanClick() {}
+void TForm1::LStartGameMouseMove() { HoverMenuButton(*this, ShStartGame); }
+void TForm1::LHighScoreMouseMove() { HoverMenuButton(*this, ShHighScore); }
+void TForm1::LHelpMouseMove() { HoverMenuButton(*this, ShHelp); }
+void TForm1::LQuitMouseMove() { HoverMenuButton(*this, ShQuit); }
+void TForm1::LBackMouseMove() { HoverPageButton(*this, ShBack, LBack); }
+void TForm1::LOKMouseMove() { HoverPageButton(*this, ShOK, LOK); }
+void TForm1::LEnglishMouseMove() { HoverLanguageButton(*this, 1, ShEnglish, LEnglish); }
+void TForm1::LGermanMouseMove() { HoverLanguageButton(*this, 2, ShGerman, LGerman); }
+
+void TForm1::LdeMouseMove() { Lde->setFontColor(LinkHover); }
+
+void TForm1::Panel1MouseMove() {
+    for (const Button& b : MenuButtons(*this))
+        SetHighlighted(b.shape, b.label, false);
+    SetHighlighted(ShBack, LBack, false);
+    SetHighlighted(ShOK, LOK, false);
+    Lde->setFontColor(Qt::white);
+    if (Language != 1)
+        SetHighlighted(ShEnglish, LEnglish, false);
+    if (Language != 2)
+        SetHighlighted(ShGerman, LGerman, false);
+}
+
+void TForm1::LHelpMouseUp() {
+    PlaySound(sounds::MenuClick);
+    if (FormHelp)
+        FormHelp->ShowCentred(screen());
+}
+
+void TForm1::LQuitMouseUp() {
+    services.sound->playToEnd(path(sounds::MenuClick));
+    close();
+}
+
+void TForm1::LdeClick() { services.url->open(QStringLiteral(SCRUBBIX_WEB_ADDRESS)); }
+
+void TForm1::LEnglishClick() { SwitchLanguage(*this, 1); }
+void TForm1::LGermanClick() { SwitchLanguage(*this, 2); }
 
 } // namespace scrubbix
