@@ -48,8 +48,19 @@ private:
 // Local time and the user's regional date and time patterns (LC_TIME).
 class SystemClock final : public Clock {
 public:
+    // The patterns of the named locale; "" takes the user's own (LC_ALL, LC_TIME, LANG).
+    explicit SystemClock(const char* localeName = "");
+    ~SystemClock() override;
+    SystemClock(const SystemClock&) = delete;
+    SystemClock& operator=(const SystemClock&) = delete;
+    // False when the named locale is not installed; the C patterns are used then.
+    bool localeFound() const { return found_; }
     QDateTime now() const override;
     QString dateText(const QDateTime& moment) const override;
+
+private:
+    void* locale_ = nullptr; // a locale_t
+    bool found_ = false;
 };
 
 class DesktopUrlOpener final : public UrlOpener {

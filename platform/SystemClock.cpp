@@ -1,24 +1,48 @@
 #include "platform/QtServices.h"
 
-#include <clocale>
+#include <QStringDecoder>
+#include <cstring>
 #include <ctime>
 #include <langinfo.h>
+#include <locale.h>
 
 namespace scrubbix {
+
+SystemClock::SystemClock(const char* localeName) {
+    locale_t loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, localeName, locale_t(0));
+    found_ = loc != locale_t(0);
+    if (!found_)
+        loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C", locale_t(0));
+    locale_ = loc;
+}
+
+SystemClock::~SystemClock() {
+    if (locale_)
+        freelocale(static_cast<locale_t>(locale_));
+}
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 
 namespace {
-QString strftimeText(const char* pattern, const std::tm& tm) {
-    char buffer[128];
-    const std::size_t n = std::strftime(buffer, sizeof buffer, pattern, &tm);
-    return QString::fromLocal8Bit(buffer, qsizetype(n));
+
+QString decodeFor(locale_t loc, const char* bytes, qsizetype n) {
+    const char* codeset = nl_langinfo_l(CODESET, loc);
+    if (std::strcmp(codeset, "UTF-8") == 0)
+        return QString::fromUtf8(bytes, n);
+    QStringDecoder decoder(codeset);
+    return decoder.isValid() ? decoder.decode(QByteArrayView(bytes, n)) : QString::fromLatin1(bytes, n);
 }
+
+QString formatted(locale_t loc, nl_item pattern, const std::tm& tm) {
+    char buffer[256];
+    const std::size_t n = strftime_l(buffer, sizeof buffer, nl_langinfo_l(pattern, loc), &tm, loc);
+    return decodeFor(loc, buffer, qsizetype(n));
+}
+
 } // namespace
 
 QString SystemClock::dateText(const QDateTime& moment) const {
-    static const bool localeSet = std::setlocale(LC_TIME, "") != nullptr;
-    Q_UNUSED(localeSet);
+    const auto loc = static_cast<locale_t>(locale_);
     const QDate d = moment.date();
     const QTime t = moment.time();
     std::tm tm{};
@@ -30,10 +54,11 @@ QString SystemClock::dateText(const QDateTime& moment) const {
     tm.tm_sec = t.second();
     tm.tm_wday = d.dayOfWeek() % 7;
     tm.tm_yday = d.dayOfYear() - 1;
-    QString text = strftimeText(nl_langinfo(D_FMT), tm);
-    // T_FMT carries the region's clock: "%H:%M:%S" for de_DE, "%r" (12-hour with AM/PM) for en_US.
+    tm.tm_isdst = -1;
+    QString text = formatted(loc, D_FMT, tm);
+    // T_FMT carries the region's clock: "%H:%M:%S" for de_DE, 12-hour with AM/PM for en_US.
     if (t.hour() != 0 || t.minute() != 0 || t.second() != 0)
-        text += u' ' + strftimeText(nl_langinfo(T_FMT), tm);
+        text += u' ' + formatted(loc, T_FMT, tm);
     return text;
 }
 

@@ -1,0 +1,341 @@
+#include "Fixture.h"
+#include "platform/Cp1252.h"
+#include "shell/Catalogue.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <iostream>
+
+using namespace scrubbix;
+using scrubbix::testing::GameFixture;
+
+namespace {
+
+const QColor Yellow(255, 255, 0);
+const QColor White(255, 255, 255);
+
+QByteArray CrLfLines(const QStringList& lines, bool finalLineEnd = true) {
+    return (lines.join("\r\n") + (finalLineEnd ? "\r\n" : "")).toLatin1();
+}
+
+// Key presses that carry any character, as a keyboard layout other than US sends them.
+void TypeCharacters(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+QStringList Hyphens(int n) { return QStringList(n, QStringLiteral("-")); }
+
+// Five ranks: points as given, names and dates marked by rank.
+QByteArray Ranks(const QStringList& points) {
+    QStringList lines;
+    for (int k = 0; k < 5; ++k)
+        lines << QStringLiteral("name%1").arg(k + 1) << points[k] << QStringLiteral("date%1").arg(k + 1);
+    return CrLfLines(lines);
+}
+
+class HighScoreEntry : public GameFixture {
+protected:
+    // The window on screen and active, so that the keyboard focus is real.
+    TForm1& startShown() {
+        TForm1& form = start();
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        return form;
+    }
+    void gameOver(TForm1& form, int points) {
+        form.S.Points = points;
+        form.dispatch([&] { form.HighScoreQualificationTest(); });
+    }
+    // Types into whatever holds the keyboard focus, then Enter.
+    void typeAndEnter(const QString& name) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (!name.isEmpty())
+            QTest::keyClicks(focus, name);
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    QString hsPath() const { return file(HighScoreFile); }
+};
+
+TEST_F(HighScoreEntry, TheWorkedExampleFillsTheFileByteForByte) {
+    const struct {
+        int points;
+        const char* name;
+        QDateTime confirmed;
+        int rank;
+    } games[] = {
+        {23, "Anna", QDateTime(QDate(2023, 12, 15), QTime(7, 17, 42)), 1},
+        {31, "Tom", QDateTime(QDate(2023, 12, 15), QTime(20, 5, 11)), 1},
+        {23, "Lisa", QDateTime(QDate(2023, 12, 16), QTime(9, 30, 5)), 3},
+    };
+    writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+    TForm1& form = startShown();
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.name);
+        clock.moment = g.confirmed.addSecs(-600); // the game ended earlier; the date is the confirmation's
+        gameOver(form, g.points);
+        ASSERT_TRUE(Shown(form.PHighScoreNew));
+        EXPECT_EQ(QApplication::focusWidget(), form.Edit1);
+        clock.moment = g.confirmed;
+        typeAndEnter(g.name);
+        EXPECT_TRUE(Shown(form.PHighScore));
+        EXPECT_EQ(form.S.NewEntryRank, g.rank);
+        // Only this entry's row is yellow; an earlier entry's row is white again.
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(form.LDate[k]->fontColor(), k + 1 == g.rank ? Yellow : White) << k + 1;
+        QTest::mouseClick(form.LBack, Qt::LeftButton);
+    }
+    EXPECT_TRUE(errors.shown.isEmpty());
+    EXPECT_EQ(readFile(HighScoreFile), CrLfLines(QStringList{"Tom", "31", "15.12.2023 20:05:11", "Anna", "23",
+                                                             "15.12.2023 07:17:42", "Lisa", "23",
+                                                             "16.12.2023 09:30:05"} +
+                                                 Hyphens(6)));
+    const char* shownNames[] = {"Tom", "Anna", "Lisa", "-", "-"};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(form.LName[k]->text(), shownNames[k]);
+    for (TLabel* l : {form.LName[4], form.LPoints[4], form.LDate[4]})
+        EXPECT_EQ(l->text(), "-");
+}
+
+TEST_F(HighScoreEntry, ConfirmingByEnterOrOkStoresTheResultAndShowsTheTableWithItsRowInYellow) {
+    const struct {
+        const char* way;
+        bool byOk;
+    } ways[] = {{"Enter", false}, {"OK", true}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        writeFile(HighScoreFile, Ranks({"31", "23", "23", "10", "5"}));
+        TForm1& form = startShown();
+        form.Language = 2;
+        gameOver(form, 23);
+        sound.played.clear();
+        QTest::keyClicks(QApplication::focusWidget(), "Ann");
+        if (w.byOk)
+            QTest::mouseClick(form.LOK, Qt::LeftButton);
+        else
+            QTest::keyClick(form.Edit1, Qt::Key_Enter); // the keypad's Enter counts as well
+
+        EXPECT_TRUE(errors.shown.isEmpty());
+        EXPECT_EQ(sound.played, QStringList{file(sounds::MenuClick)});
+        EXPECT_EQ(form.S.NewEntryRank, 4);
+        EXPECT_FALSE(Shown(form.PHighScoreNew));
+        EXPECT_TRUE(Shown(form.PHighScore));
+        EXPECT_EQ(form.PHighScore->width(), 385);
+        EXPECT_EQ(form.LBack->text(), "OK");
+        EXPECT_EQ(form.Edit1->text(), "");
+        EXPECT_EQ(form.LName[3]->text(), "Ann");
+        EXPECT_EQ(form.LName[4]->text(), "name4");
+        for (int k = 0; k < 5; ++k)
+            for (TLabel* l : {form.LNumber[k], form.LName[k], form.LPoints[k], form.LDate[k]})
+                EXPECT_EQ(l->fontColor(), k == 3 ? Yellow : White) << l->objectName().toStdString();
+        // The keyboard is the window's again: the arrows reach the game.
+        EXPECT_NE(QApplication::focusWidget(), form.Edit1);
+        EXPECT_EQ(QApplication::focusWidget(), &form);
+        EXPECT_EQ(readFile(HighScoreFile),
+                  CrLfLines({"name1", "31", "date1", "name2", "23", "date2", "name3", "23", "date3", "Ann", "23",
+                             "15.12.2023 07:17:42", "name4", "10", "date4"}));
+    }
+}
+
+TEST_F(HighScoreEntry, EnterStoresOnlyANonEmptyNameWhileTheEntryPageIsUp) {
+    TForm1& form = startShown();
+    gameOver(form, 4);
+    ASSERT_TRUE(Shown(form.PHighScoreNew));
+    const QByteArray before = readFile(HighScoreFile);
+
+    typeAndEnter(""); // also the release of the Enter that closed the game
+    EXPECT_TRUE(Shown(form.PHighScoreNew));
+    EXPECT_FALSE(Shown(form.PHighScore));
+    EXPECT_TRUE(sound.played.isEmpty());
+    EXPECT_EQ(readFile(HighScoreFile), before);
+
+    QTest::keyClicks(form.Edit1, "Bo");
+    form.dispatch([&] { form.Edit1KeyUp(65); }); // another key
+    form.PHighScoreNew->hide();
+    form.dispatch([&] { form.Edit1KeyUp(13); }); // the page no longer up
+    EXPECT_TRUE(sound.played.isEmpty());
+    EXPECT_EQ(readFile(HighScoreFile), before);
+}
+
+TEST_F(HighScoreEntry, OkStoresAnEmptyName) {
+    TForm1& form = startShown();
+    gameOver(form, 4);
+    QTest::mouseClick(form.LOK, Qt::LeftButton);
+    EXPECT_TRUE(errors.shown.isEmpty());
+    EXPECT_EQ(readFile(HighScoreFile),
+              CrLfLines(QStringList{"", "4", "15.12.2023 07:17:42"} + Hyphens(12)));
+    EXPECT_EQ(form.LName[0]->text(), "");
+    EXPECT_EQ(form.LPoints[0]->text(), "4");
+}
+
+// The name box keeps every name on its one line of the file.
+TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
+    const struct {
+        const char* what;
+        QString typed;
+        QString pasted;
+        QString stored;
+        QString composed = {}; // committed by an input method
+    } cases[] = {
+        {"13 characters stored whole, a 14th refused", "ABCDEFGHIJKLMN", "", "ABCDEFGHIJKLM"},
+        {"blanks kept as typed", "  a b  ", "", "  a b  "},
+        {"Windows-1252 letters", QString::fromUtf8("Zoë €ß"), "", QString::fromUtf8("Zoë €ß")},
+        {"a letter outside Windows-1252", QString::fromUtf8("ĀBC"), "", "BC"},
+        {"a pasted line break", "", "Ann\r\nBob\n", "AnnBob"},
+        {"a pasted lone CR and tab", "", "x\ry\tz", "xyz"},
+        {"pasted control characters", "", QString("a") + QChar(0x01) + QChar(0x85) + QChar(0x2028) + "b", "ab"},
+        {"pasted into typed text", "Jo", QString::fromUtf8("\nhn→"), "John"},
+        {"composed by an input method", "", "", QString::fromUtf8("Ré"), QString::fromUtf8("R\né中")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+        TForm1& form = startShown();
+        gameOver(form, 9);
+        ASSERT_EQ(QApplication::focusWidget(), form.Edit1);
+        TypeCharacters(form.Edit1, c.typed);
+        if (!c.pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(c.pasted);
+            form.Edit1->paste();
+        }
+        if (!c.composed.isEmpty()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.composed);
+            QCoreApplication::sendEvent(form.Edit1, &commit);
+        }
+        EXPECT_EQ(form.Edit1->text(), c.stored);
+        QTest::mouseClick(form.LOK, Qt::LeftButton);
+        TextHolder written;
+        written.setText(QString::fromLatin1(readFile(HighScoreFile)));
+        EXPECT_EQ(written.count(), 15);
+        EXPECT_EQ(readFile(HighScoreFile).left(readFile(HighScoreFile).indexOf("\r\n")),
+                  cp1252::encode(c.stored));
+    }
+}
+
+TEST_F(HighScoreEntry, KeepsTheFilesOwnLinesAndWritesThemBackWithCrLf) {
+    const struct {
+        const char* what;
+        QByteArray file;
+        QByteArray written;
+    } cases[] = {
+        {"lone LF line ends", QByteArray("-\n").repeated(15),
+         CrLfLines(QStringList{"Ann", "7", "15.12.2023 07:17:42"} + Hyphens(12))},
+        {"lone CR line ends", QByteArray("-\r").repeated(15),
+         CrLfLines(QStringList{"Ann", "7", "15.12.2023 07:17:42"} + Hyphens(12))},
+        {"no final line end", CrLfLines(Hyphens(15), false),
+         CrLfLines(QStringList{"Ann", "7", "15.12.2023 07:17:42"} + Hyphens(12), false)},
+        {"lines after the fifth rank", CrLfLines(Hyphens(15) + QStringList{"extra one", "", "extra three"}),
+         CrLfLines(QStringList{"Ann", "7", "15.12.2023 07:17:42"} + Hyphens(12) +
+                   QStringList{"extra one", "", "extra three"})},
+        {"a full table loses its fifth", Ranks({"9", "8", "8", "6", "5"}),
+         CrLfLines({"name1", "9", "date1", "name2", "8", "date2", "name3", "8", "date3", "Ann", "7",
+                    "15.12.2023 07:17:42", "name4", "6", "date4"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(HighScoreFile, c.file);
+        TForm1& form = startShown();
+        gameOver(form, 7);
+        typeAndEnter("Ann");
+        EXPECT_TRUE(errors.shown.isEmpty());
+        EXPECT_EQ(readFile(HighScoreFile), c.written);
+    }
+}
+
+TEST_F(HighScoreEntry, AFailedQualificationTestShowsNoEntryPage) {
+    const struct {
+        const char* what;
+        QByteArray file; // empty: no file at all
+        QString message;
+    } cases[] = {
+        {"missing file", "", "Cannot open file %1."},
+        {"a word on line 13", CrLfLines(Hyphens(13) + QStringList{"many", "-"}), "'many' is not a valid integer value."},
+        {"a file of thirteen lines", CrLfLines(Hyphens(13)), "'' is not a valid integer value."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.shown.clear();
+        if (c.file.isEmpty())
+            QFile::remove(hsPath());
+        else
+            writeFile(HighScoreFile, c.file);
+        TForm1& form = startShown();
+        gameOver(form, 50);
+        EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
+        EXPECT_FALSE(Shown(form.PHighScoreNew));
+        EXPECT_NE(QApplication::focusWidget(), form.Edit1);
+    }
+}
+
+// Root ignores file permissions: each cause here binds root too, except the
+// read-only file, which is checked only where it truly cannot be written.
+TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
+    enum Cause { NotANumberOnRank2, DirectoryInItsPlace, FolderRemoved, ReadOnly };
+    const struct {
+        const char* what;
+        Cause cause;
+        QString message;
+    } cases[] = {
+        {"a word in rank 2's points", NotANumberOnRank2, "'abc' is not a valid integer value."},
+        {"a folder in the file's place", DirectoryInItsPlace, "Cannot create file %1."},
+        {"the folder removed after the test", FolderRemoved, "Cannot create file %1."},
+        {"a read-only file", ReadOnly, "Cannot create file %1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.shown.clear();
+        const QByteArray original = Ranks({"31", c.cause == NotANumberOnRank2 ? "abc" : "25", "23", "10", "5"});
+        QDir().mkpath(file("High Score"));
+        QFile::setPermissions(hsPath(), QFile::ReadOwner | QFile::WriteOwner);
+        writeFile(HighScoreFile, original);
+        TForm1& form = startShown();
+        gameOver(form, 23);
+        ASSERT_TRUE(Shown(form.PHighScoreNew));
+        QTest::keyClicks(form.Edit1, "Ann");
+        switch (c.cause) {
+        case NotANumberOnRank2: break;
+        case DirectoryInItsPlace:
+            QFile::remove(hsPath());
+            QDir().mkpath(hsPath());
+            break;
+        case FolderRemoved: QDir(file("High Score")).removeRecursively(); break;
+        case ReadOnly:
+            QFile::setPermissions(hsPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            break;
+        }
+        if (c.cause == ReadOnly && QFileInfo(hsPath()).isWritable()) {
+            std::cout << "[   NOTE   ] running as root: the read-only file can be written, case left out\n";
+            continue;
+        }
+        typeAndEnter("");
+
+        EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
+        EXPECT_FALSE(Shown(form.PHighScoreNew));
+        EXPECT_FALSE(Shown(form.PHighScore));
+        EXPECT_EQ(form.LBack->text(), "OK");
+        EXPECT_EQ(form.Edit1->text(), "Ann");
+        EXPECT_EQ(QApplication::focusWidget(), &form);
+        switch (c.cause) {
+        case NotANumberOnRank2:
+        case ReadOnly: EXPECT_EQ(readFile(HighScoreFile), original); break;
+        case DirectoryInItsPlace: EXPECT_TRUE(QFileInfo(hsPath()).isDir()); break;
+        case FolderRemoved: EXPECT_FALSE(QFileInfo::exists(file("High Score"))); break;
+        }
+        // No stray temporary file is left beside it.
+        EXPECT_LE(QDir(file("High Score")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        if (c.cause == DirectoryInItsPlace)
+            QDir(hsPath()).removeRecursively();
+    }
+}
+
+} // namespace
