@@ -1,0 +1,278 @@
+#include "Fixture.h"
+#include "shell/Catalogue.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace scrubbix;
+using scrubbix::testing::GameFixture;
+
+namespace {
+
+const char* const kLanguageFile = "Language\\Language.sbx";
+
+class LanguageSwitch : public GameFixture {
+protected:
+    TForm1& open(const QByteArray& languageFile) {
+        writeFile(kLanguageFile, languageFile);
+        return openAsIs();
+    }
+    TForm1& openAsIs() {
+        TForm1& f = start();
+        f.PStart->move(0, 560);
+        f.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+        help->Timer1->stop();
+        QTest::mouseMove(f.DXDraw1, {5, 5});
+        return f;
+    }
+
+    // As a player does it: onto the label, then a click.
+    void choose(TForm1& f, char which) {
+        TLabel* label = which == 'G' ? f.LGerman : f.LEnglish;
+        QTest::mouseMove(label, {10 + int(++moves % 20), 8});
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+    }
+
+    void expectLanguage(TForm1& f, int language) {
+        EXPECT_EQ(f.Language, language);
+        EXPECT_EQ(IsHighlighted(f.ShEnglish), language == 1);
+        EXPECT_EQ(IsHighlighted(f.ShGerman), language == 2);
+        EXPECT_EQ(f.LStartGame->text(), language == 2 ? "STARTEN" : "START GAME");
+    }
+
+    int moves = 0;
+};
+
+struct FileCase {
+    const char* name;
+    QByteArray before;
+    const char* clicks; // E: ENGLISH, G: GERMAN, in order
+    QByteArray after;
+    int language;
+};
+
+const FileCase kFiles[] = {
+    {"German without a line end, back to English", "2", "E", "1", 1},
+    {"further lines stay through switches", "1\r\nsecond\r\n\r\nfourth\r\n", "GEG",
+     "2\r\nsecond\r\n\r\nfourth\r\n", 2},
+    {"further lines without a final line end", "1\r\nsecond", "GE", "1\r\nsecond", 1},
+    {"a lone LF comes back as CR LF", "1\nsecond\n", "G", "2\r\nsecond\r\n", 2},
+    {"a lone CR comes back as CR LF", "2\rsecond\rthird", "E", "1\r\nsecond\r\nthird", 1},
+    {"Windows-1252 letters stay the bytes they were", "1\r\nGr\xfc\xdf\x81\r\n", "G", "2\r\nGr\xfc\xdf\x81\r\n", 2},
+    {"a blank before the digit", " 1\r\nx\r\n", "EGE", "1\r\nx\r\n", 1},
+    {"another digit", "3", "EG", "2", 2},
+    {"an empty file", "", "GE", "1", 1},
+};
+
+TEST_F(LanguageSwitch, AClickWritesTheDigitAndKeepsTheOtherLinesAndTheirEnds) {
+    for (const FileCase& c : kFiles) {
+        SCOPED_TRACE(c.name);
+        TForm1& f = open(c.before);
+        for (const char* k = c.clicks; *k; ++k)
+            choose(f, *k);
+        EXPECT_EQ(readFile(kLanguageFile), c.after);
+        expectLanguage(f, c.language);
+        EXPECT_TRUE(errors.shown.isEmpty());
+    }
+}
+
+TEST_F(LanguageSwitch, AMissingFileAtStartUpLeavesAHolderThatASwitchWritesAsTheDigitAlone) {
+    QFile::remove(file(kLanguageFile));
+    TForm1& f = openAsIs();
+    EXPECT_EQ(errors.shown.size(), 1);
+    choose(f, 'G');
+    EXPECT_EQ(readFile(kLanguageFile), "2\r\n");
+    expectLanguage(f, 2);
+}
+
+struct SameLanguageCase {
+    const char* name;
+    QByteArray file;
+    char click;
+};
+
+const SameLanguageCase kSame[] = {
+    {"ENGLISH while English", "1\r\n", 'E'},
+    {"GERMAN while German", "2", 'G'},
+    {"ENGLISH with a blank before the digit", " 1", 'E'},
+    {"ENGLISH with another digit", "3\r\n", 'E'},
+};
+
+TEST_F(LanguageSwitch, ClickingTheCurrentLanguageDoesNothingAtAll) {
+    for (const SameLanguageCase& c : kSame) {
+        SCOPED_TRACE(c.name);
+        writeFile(kLanguageFile, c.file);
+        // An old time, so a rewrite within the same second would still show.
+        const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+        {
+            QFile f(file(kLanguageFile));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        TForm1& f = openAsIs();
+        const bool english = IsHighlighted(f.ShEnglish), german = IsHighlighted(f.ShGerman);
+        const int language = f.Language;
+        sound.played.clear();
+        choose(f, c.click);
+        EXPECT_TRUE(sound.played.isEmpty()) << "no click and, on the current language, no hover sound";
+        EXPECT_EQ(QFileInfo(file(kLanguageFile)).lastModified(), old);
+        EXPECT_EQ(readFile(kLanguageFile), c.file);
+        EXPECT_EQ(f.Language, language);
+        EXPECT_EQ(IsHighlighted(f.ShEnglish), english);
+        EXPECT_EQ(IsHighlighted(f.ShGerman), german);
+    }
+}
+
+TEST_F(LanguageSwitch, AnUndecidedFirstLineLeavesEnglishWithNeitherButtonHighlightedUntilGermanIsChosen) {
+    for (const char* first : {" 1", "3"}) {
+        SCOPED_TRACE(first);
+        TForm1& f = open(first);
+        EXPECT_EQ(f.Language, 1);
+        EXPECT_FALSE(IsHighlighted(f.ShEnglish));
+        EXPECT_FALSE(IsHighlighted(f.ShGerman));
+        sound.played.clear();
+        QTest::mouseMove(f.LEnglish, {12, 8});
+        EXPECT_FALSE(IsHighlighted(f.ShEnglish)) << "English is already the current language";
+        EXPECT_TRUE(sound.played.isEmpty());
+        QTest::mouseMove(f.LGerman, {12, 8});
+        EXPECT_TRUE(IsHighlighted(f.ShGerman));
+        EXPECT_EQ(sound.played, QStringList{file(sounds::MenuMove)});
+        QTest::mouseClick(f.LGerman, Qt::LeftButton, {}, {20, 8});
+        EXPECT_EQ(sound.played.last(), file(sounds::MenuClick));
+        expectLanguage(f, 2);
+    }
+}
+
+struct Caption {
+    const char* control;
+    bool helpWindow;
+    const char* english;
+    const char* german; // UTF-8
+};
+
+const Caption kCaptions[] = {
+    {"LStartGame", false, "START GAME", "STARTEN"},
+    {"LHelp", false, "HELP", "HILFE"},
+    {"LQuit", false, "QUIT", "ENDE"},
+    {"LEnglish", false, "ENGLISH", "ENGLISCH"},
+    {"LGerman", false, "GERMAN", "DEUTSCH"},
+    {"Label2", false, "by Vostrand", "von Vostrand"},
+    {"Label3", false, "Points:", "Punkte:"},
+    {"Label1", false, "Lives:", "Leben:"},
+    {"Label26", false, "POINTS", "PUNKTE"},
+    {"Label27", false, "DATE", "DATUM"},
+    {"LBack", false, "BACK", "ZURÜCK"},
+    {"Label6", false, "Congratulations!", "Herzlichen Glückwunsch!"},
+    {"Label7", false, "Your result is one of the best five. Please enter your name:",
+     "Ihre Leistung gehört zu den besten fünf. Bitte geben Sie Ihren Namen ein:"},
+    {"LContent", true, "CONTENT", "INHALT"},
+    {"LTechnical", true, "TECHNICAL PROBLEMS", "TECHNISCHES"},
+    {"LInformation", true, "INFORMATION", "INFO"},
+    // These read the same in both languages.
+    {"LHighScore", false, "HIGH SCORE", "HIGH SCORE"},
+    {"Label5", false, "NAME", "NAME"},
+    {"LOK", false, "OK", "OK"},
+    {"Label4", false, "|", "|"},
+};
+
+TEST_F(LanguageSwitch, ASwitchSetsEveryCaptionOfBothWindowsAndLeavesTheTitles) {
+    TForm1& f = open("1\r\n");
+    for (const char* clicks : {"G", "E"}) {
+        choose(f, *clicks);
+        const bool german = *clicks == 'G';
+        SCOPED_TRACE(german ? "German" : "English");
+        for (const Caption& c : kCaptions) {
+            QWidget* window = c.helpWindow ? static_cast<QWidget*>(help.get()) : &f;
+            auto* label = window->findChild<QLabel*>(c.control);
+            ASSERT_NE(label, nullptr) << c.control;
+            EXPECT_EQ(label->text(), QString::fromUtf8(german ? c.german : c.english)) << c.control;
+        }
+        EXPECT_EQ(f.windowTitle(), "Scrubbix!");
+        EXPECT_EQ(help->windowTitle(), "Scrubbix! - Help");
+        EXPECT_EQ(f.LPunkte->text(), "0");
+    }
+}
+
+TEST_F(LanguageSwitch, TheGameComesBackInTheLanguageChosenLast) {
+    TForm1* f = &open("1\r\nkept\r\n");
+    for (char click : {'G', 'E', 'G'}) {
+        SCOPED_TRACE(click);
+        choose(*f, click);
+        f = &openAsIs(); // a restart: new windows reading the file
+        expectLanguage(*f, click == 'G' ? 2 : 1);
+        EXPECT_EQ(f->Label2->text(), click == 'G' ? "von Vostrand" : "by Vostrand");
+    }
+    EXPECT_EQ(readFile(kLanguageFile), "2\r\nkept\r\n");
+}
+
+struct UnwritableCase {
+    const char* name;
+    void (*makeUnwritable)(const QString& languageFile);
+    bool needsUnprivileged; // root writes over a read-only file
+};
+
+const UnwritableCase kUnwritable[] = {
+    {"the file's path taken by a directory",
+     [](const QString& p) {
+         QFile::remove(p);
+         QDir().mkpath(p);
+     },
+     false},
+    {"the folder removed", [](const QString& p) { QDir(QFileInfo(p).absolutePath()).removeRecursively(); }, false},
+    {"a read-only file", [](const QString& p) { QFile::setPermissions(p, QFileDevice::ReadOwner); }, true},
+};
+
+TEST_F(LanguageSwitch, AFileThatCannotBeWrittenIsReportedAndTheSwitchStopsBeforeTheCaptions) {
+    for (const UnwritableCase& c : kUnwritable) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUnprivileged && geteuid() == 0)
+            continue; // root would get past it; the other causes bind root too
+        const QString path = file(kLanguageFile);
+        QDir(path).removeRecursively(); // what the case before left in the file's place
+        TForm1& f = open("1\r\nkept\r\n");
+        c.makeUnwritable(path);
+        const QFileInfo before(path);
+        const QByteArray bytes = readFile(kLanguageFile);
+        const QStringList folderBefore = QDir(before.absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
+        errors.shown.clear();
+        sound.played.clear();
+
+        choose(f, 'G');
+        EXPECT_EQ(errors.shown, QStringList{"Cannot create file " + path + "."});
+        EXPECT_EQ(sound.played.last(), file(sounds::MenuClick));
+        EXPECT_EQ(f.Language, 2);
+        EXPECT_TRUE(IsHighlighted(f.ShGerman));
+        EXPECT_FALSE(IsHighlighted(f.ShEnglish));
+        EXPECT_EQ(f.Memo3.line(0), "2");
+        EXPECT_EQ(f.LStartGame->text(), "START GAME") << "the captions are not switched";
+        EXPECT_EQ(help->LContent->text(), "CONTENT");
+
+        const QFileInfo after(path);
+        EXPECT_EQ(after.exists(), before.exists());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(readFile(kLanguageFile), bytes);
+        EXPECT_EQ(QDir(after.absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), folderBefore)
+            << "no half-written file is left behind";
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+TEST_F(LanguageSwitch, TheFileIsReplacedWholeNotRewrittenInPlace) {
+    // A write in place that is cut short leaves a broken file; a replaced file
+    // is either the old one or the new one. A replaced file is a new inode.
+    TForm1& f = open("1\r\nkept\r\n");
+    struct stat before {};
+    ASSERT_EQ(stat(QFile::encodeName(file(kLanguageFile)).constData(), &before), 0);
+    choose(f, 'G');
+    struct stat after {};
+    ASSERT_EQ(stat(QFile::encodeName(file(kLanguageFile)).constData(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(readFile(kLanguageFile), "2\r\nkept\r\n");
+}
+
+} // namespace
