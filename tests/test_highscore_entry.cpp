@@ -146,6 +146,48 @@ TEST_F(HighScoreEntry, ConfirmingByEnterOrOkStoresTheResultAndShowsTheTableWithI
     }
 }
 
+// The road from the game-over notice through the keyboard, as a player takes it.
+TEST_F(HighScoreEntry, EnterOnTheGameOverNoticeLeadsToTheNameBoxAndBackToTheWindowsKeys) {
+    const struct {
+        const char* notice;
+        int points;
+        bool qualifies;
+    } cases[] = {
+        {"Game over. Press Enter to continue.", 6, true},
+        {"Game over. Weiter mit der Eingabetaste.", 6, true},
+        {"Game over. Press Enter to continue.", 5, false}, // equal to the fifth
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        writeFile(HighScoreFile, Ranks({"31", "23", "23", "10", "5"}));
+        TForm1& form = startShown();
+        form.S.Points = c.points;
+        form.PAction->show();
+        form.LHinweis->setText(c.notice);
+        form.setFocus();
+
+        QTest::keyPress(&form, Qt::Key_Return);
+        EXPECT_FALSE(Shown(form.PAction));
+        EXPECT_EQ(Shown(form.PHighScoreNew), c.qualifies);
+        if (c.qualifies) {
+            EXPECT_EQ(form.PHighScoreNew->width(), 385);
+            ASSERT_EQ(QApplication::focusWidget(), form.Edit1);
+            // The release of the same Enter finds the box empty and is ignored.
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(Shown(form.PHighScoreNew));
+            typeAndEnter("Ann");
+            EXPECT_TRUE(Shown(form.PHighScore));
+            EXPECT_EQ(form.LName[4]->text(), "Ann");
+        } else {
+            QTest::keyRelease(&form, Qt::Key_Return);
+        }
+        EXPECT_TRUE(errors.shown.isEmpty());
+        form.S.Direction.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        EXPECT_EQ(form.S.Direction, "links") << "the arrow keys reach the window again";
+    }
+}
+
 TEST_F(HighScoreEntry, EnterStoresOnlyANonEmptyNameWhileTheEntryPageIsUp) {
     TForm1& form = startShown();
     gameOver(form, 4);
