@@ -13,6 +13,16 @@ using scrubbix::testing::GameFixture;
 
 namespace {
 
+// A pointer move without a button, handed to the control's own window as the
+// window system hands it: Qt finds the control under it and applies its rules.
+// (0, 0) is no point to QTest: it means the centre.
+void MoveOver(QWidget* control, QPoint at) {
+    QWidget* top = control->window();
+    const QPoint inWindow = control->mapTo(top, at);
+    ASSERT_FALSE(inWindow.isNull());
+    QTest::mouseMove(top->windowHandle(), inWindow);
+}
+
 const char* const kLanguageFile = "Language\\Language.sbx";
 
 class LanguageSwitch : public GameFixture {
@@ -27,14 +37,14 @@ protected:
         f.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
         help->Timer1->stop();
-        QTest::mouseMove(f.DXDraw1, {5, 5});
+        MoveOver(f.DXDraw1, {5, 5});
         return f;
     }
 
     // As a player does it: onto the label, then a click.
     void choose(TForm1& f, char which) {
         TLabel* label = which == 'G' ? f.LGerman : f.LEnglish;
-        QTest::mouseMove(label, {10 + int(++moves % 20), 8});
+        MoveOver(label, {10 + int(++moves % 20), 8});
         QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
     }
 
@@ -136,10 +146,10 @@ TEST_F(LanguageSwitch, AnUndecidedFirstLineLeavesEnglishWithNeitherButtonHighlig
         EXPECT_FALSE(IsHighlighted(f.ShEnglish));
         EXPECT_FALSE(IsHighlighted(f.ShGerman));
         sound.played.clear();
-        QTest::mouseMove(f.LEnglish, {12, 8});
+        MoveOver(f.LEnglish, {12, 8});
         EXPECT_FALSE(IsHighlighted(f.ShEnglish)) << "English is already the current language";
         EXPECT_TRUE(sound.played.isEmpty());
-        QTest::mouseMove(f.LGerman, {12, 8});
+        MoveOver(f.LGerman, {12, 8});
         EXPECT_TRUE(IsHighlighted(f.ShGerman));
         EXPECT_EQ(sound.played, QStringList{file(sounds::MenuMove)});
         QTest::mouseClick(f.LGerman, Qt::LeftButton, {}, {20, 8});

@@ -9,6 +9,16 @@ using scrubbix::testing::GameFixture;
 
 namespace {
 
+// A pointer move without a button, handed to the control's own window as the
+// window system hands it: Qt finds the control under it and applies its rules.
+// (0, 0) is no point to QTest: it means the centre.
+void MoveOver(QWidget* control, QPoint at) {
+    QWidget* top = control->window();
+    const QPoint inWindow = control->mapTo(top, at);
+    ASSERT_FALSE(inWindow.isNull());
+    QTest::mouseMove(top->windowHandle(), inWindow);
+}
+
 // The main window at rest: the start panel has slid away, the menu is live.
 class Menu : public GameFixture {
 protected:
@@ -24,11 +34,7 @@ protected:
     }
 
     // Each call must land on a new point: Qt drops a move to where the pointer already is.
-    // (0, 0) is not a point to QTest: it means the centre.
-    static void moveOver(QWidget* control, QPoint at) {
-        ASSERT_FALSE(at.isNull());
-        QTest::mouseMove(control, at);
-    }
+    static void moveOver(QWidget* control, QPoint at) { MoveOver(control, at); }
     static void moveOver(QWidget* control) { moveOver(control, control->rect().center()); }
 
     void showPage(TPanel* page) {

@@ -1,0 +1,439 @@
+#include "Fixture.h"
+#include "shell/Catalogue.h"
+
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+using namespace scrubbix;
+using scrubbix::testing::GameFixture;
+
+namespace {
+
+// A pointer move without a button, handed to the control's own window as the
+// window system hands it: Qt finds the control under it and applies its rules.
+// (0, 0) is no point to QTest: it means the centre.
+void MoveOver(QWidget* control, QPoint at) {
+    QWidget* top = control->window();
+    const QPoint inWindow = control->mapTo(top, at);
+    ASSERT_FALSE(inWindow.isNull());
+    QTest::mouseMove(top->windowHandle(), inWindow);
+}
+
+const char* const kLanguageFile = "Language\\Language.sbx";
+
+struct HelpFile {
+    int section;
+    int language;
+    const char* path;
+    QByteArray bytes; // on disk, Windows-1252
+    QString shown;    // in the text area
+};
+
+// Each file is told apart by its text; the line ends vary as they may on disk.
+const HelpFile kHelpFiles[] = {
+    {1, 1, "Help\\Content.sbx", "Content\r\nline two\r\n", "Content\nline two\n"},
+    {1, 2, "Help\\Inhalt.sbx", "Inhalt\nZeile zwei f\xfcr dich", QString::fromUtf8("Inhalt\nZeile zwei für dich")},
+    {2, 1, "Help\\Technical problems.sbx", "Technical\rno sound?", "Technical\nno sound?"},
+    {2, 2, "Help\\Technisches.sbx", "Technisches\r\n\r\nkein Ton", "Technisches\n\nkein Ton"},
+    {3, 1, "Help\\Information.sbx", "Information <b>1.0</b>", "Information <b>1.0</b>"},
+    {3, 2, "Help\\Info.sbx", "Info \x84gut\x93\r\n", QString::fromUtf8("Info „gut“\n")},
+};
+
+const HelpFile& FileOf(int section, int language) {
+    for (const HelpFile& f : kHelpFiles)
+        if (f.section == section && f.language == language)
+            return f;
+    throw std::logic_error("no such help file");
+}
+
+class HelpWindow : public GameFixture {
+protected:
+    TForm1& open(const QByteArray& languageFile) {
+        writeFile(kLanguageFile, languageFile);
+        for (const HelpFile& h : kHelpFiles)
+            writeFile(h.path, h.bytes);
+        TForm1& f = start();
+        f.PStart->move(0, 560);
+        f.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+        help->Timer1->stop(); // its ticks are called by hand: one call is one tick
+        MoveOver(f.DXDraw1, {5, 5});
+        return f;
+    }
+
+    // HELP released over its label, as a player does it.
+    void pressHelp() {
+        MoveOver(form->LHelp, {10 + (++moves % 30), 8});
+        QTest::mouseClick(form->LHelp, Qt::LeftButton, {}, form->LHelp->rect().center());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(help.get()));
+    }
+
+    TLabel* label(int section) const { return std::array{help->LContent, help->LTechnical, help->LInformation}[section - 1]; }
+    TShape* shape(int section) const {
+        return std::array{help->ShContent, help->ShTechnical, help->ShInformation}[section - 1];
+    }
+    void clickSection(int section) {
+        MoveOver(label(section), {20 + (++moves % 30), 10});
+        QTest::mouseClick(label(section), Qt::LeftButton, {}, label(section)->rect().center());
+    }
+    // The sections whose buttons are highlighted, as digits: "13".
+    std::string highlighted() const {
+        std::string out;
+        for (int k = 1; k <= 3; ++k)
+            if (IsHighlighted(shape(k)))
+                out += char('0' + k);
+        return out;
+    }
+    void chooseLanguage(char which) {
+        TLabel* l = which == 'G' ? form->LGerman : form->LEnglish;
+        MoveOver(l, {10 + (++moves % 20), 8});
+        QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center());
+    }
+    // The frame's centre lies at the screen's centre, within the frame's own thickness.
+    void expectCentred() {
+        const QPoint off = help->frameGeometry().center() - help->screen()->availableGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 24) << off.x() << "," << off.y();
+    }
+
+    // The sounds started, by file name: "Menu Move.wav, Menu Click.wav".
+    std::string played() const {
+        QStringList names;
+        for (const QString& p : sound.played)
+            names << (p.startsWith(appDir + "Sounds/") ? p.mid(appDir.size() + 7) : p);
+        return names.join(", ").toStdString();
+    }
+
+    int moves = 0;
+};
+
+struct OpenCase {
+    QByteArray languageFile;
+    int language;
+    const char* captions[3];
+};
+
+const OpenCase kOpen[] = {
+    {"1\r\n", 1, {"CONTENT", "TECHNICAL PROBLEMS", "INFORMATION"}},
+    {"2", 2, {"INHALT", "TECHNISCHES", "INFO"}},
+};
+
+TEST_F(HelpWindow, OpensCentredWithNoSectionAndItsButtonsInTheCurrentLanguage) {
+    for (const OpenCase& c : kOpen) {
+        SCOPED_TRACE(c.language);
+        open(c.languageFile);
+        EXPECT_FALSE(help->isVisible()) << "created hidden";
+        EXPECT_EQ(help->HelpLanguage, 0);
+        sound.played.clear();
+        pressHelp();
+        EXPECT_EQ(played(), "Menu Move.wav, Menu Click.wav") << "onto HELP, then its click";
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_FALSE(help->isModal());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(help->HelpSection, 0);
+        EXPECT_EQ(help->HelpLanguage, c.language);
+        EXPECT_EQ(highlighted(), "");
+        EXPECT_FALSE(Shown(help->Memo1));
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(label(k)->text(), c.captions[k - 1]);
+        expectCentred();
+    }
+}
+
+struct ControlRow {
+    const char* name;
+    QRect geometry;
+};
+
+const ControlRow kHelpLayout[] = {
+    {"ShContent", {17, 12, 199, 30}},    {"LContent", {19, 15, 195, 24}},
+    {"ShTechnical", {226, 12, 199, 30}}, {"LTechnical", {228, 15, 195, 24}},
+    {"ShInformation", {125, 52, 199, 30}}, {"LInformation", {127, 55, 195, 24}},
+    {"Memo1", {8, 96, 425, 361}},
+};
+
+TEST_F(HelpWindow, LayoutColoursAndTheTextArea) {
+    open("1");
+    EXPECT_EQ(help->windowTitle(), "Scrubbix! - Help");
+    EXPECT_EQ(help->size(), QSize(434, 461)) << "450 x 499 with the usual frame";
+    EXPECT_EQ(help->palette().color(QPalette::Window), QColor(128, 128, 128));
+    for (const ControlRow& r : kHelpLayout) {
+        SCOPED_TRACE(r.name);
+        auto* w = help->findChild<QWidget*>(r.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), r.geometry);
+        EXPECT_EQ(w->parentWidget(), help.get());
+    }
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(label(k)->font().pixelSize(), 13);
+        EXPECT_TRUE(label(k)->font().bold());
+        EXPECT_EQ(label(k)->alignment(), Qt::AlignCenter);
+        EXPECT_EQ(label(k)->fontColor(), QColor(Qt::white));
+        EXPECT_EQ(shape(k)->brushColor(), QColor(Qt::black));
+    }
+    QPlainTextEdit* m = help->Memo1;
+    EXPECT_TRUE(m->isReadOnly());
+    EXPECT_TRUE(m->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(m->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(m->palette().color(QPalette::Base), QColor(85, 85, 85));
+    EXPECT_EQ(m->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(m->font().pixelSize(), 13);
+    EXPECT_FALSE(m->font().bold());
+    EXPECT_EQ(help->Timer1->interval(), 1000);
+    EXPECT_EQ(help->Memo2.lines(), QStringList{"Memo2"}) << "one placeholder line until the first showing";
+}
+
+TEST_F(HelpWindow, ChoosingASectionShowsItsFileInTheWindowsLanguageAndChoosingItAgainDoesNothing) {
+    for (const HelpFile& h : kHelpFiles) {
+        SCOPED_TRACE(h.path);
+        open(h.language == 2 ? "2" : "1");
+        pressHelp();
+        sound.played.clear();
+        clickSection(h.section);
+        EXPECT_EQ(played(), "Menu Move.wav, Menu Click.wav");
+        EXPECT_EQ(help->HelpSection, h.section);
+        EXPECT_EQ(highlighted(), std::string(1, char('0' + h.section)));
+        EXPECT_TRUE(Shown(help->Memo1));
+        EXPECT_EQ(help->Memo1->toPlainText(), h.shown);
+
+        writeFile(h.path, "changed on disk");
+        sound.played.clear();
+        clickSection(h.section);
+        EXPECT_TRUE(sound.played.isEmpty());
+        EXPECT_EQ(help->Memo1->toPlainText(), h.shown) << "no reload";
+        EXPECT_TRUE(errors.shown.isEmpty());
+    }
+}
+
+TEST_F(HelpWindow, ASwitchInTheMainWindowChangesTheCaptionsAtOnceAndTheTextOnTheNextTick) {
+    for (int section : {0, 2}) {
+        SCOPED_TRACE(section ? "TECHNICAL PROBLEMS selected" : "no section");
+        open("1");
+        pressHelp();
+        if (section)
+            clickSection(section);
+        const QString before = help->Memo1->toPlainText();
+
+        chooseLanguage('G');
+        EXPECT_EQ(help->LTechnical->text(), "TECHNISCHES") << "at once";
+        EXPECT_EQ(help->Memo1->toPlainText(), before) << "the text waits for the tick";
+        help->Timer1Timer();
+        EXPECT_EQ(help->HelpLanguage, 2);
+        EXPECT_EQ(help->HelpSection, section);
+        if (section) {
+            EXPECT_EQ(help->Memo1->toPlainText(), FileOf(2, 2).shown);
+            EXPECT_EQ(highlighted(), "2");
+        } else {
+            EXPECT_FALSE(Shown(help->Memo1));
+            EXPECT_EQ(help->Memo1->toPlainText(), "");
+        }
+
+        chooseLanguage('E');
+        EXPECT_EQ(help->LTechnical->text(), "TECHNICAL PROBLEMS");
+        help->Timer1Timer();
+        EXPECT_EQ(help->HelpLanguage, 1);
+        if (section) {
+            EXPECT_EQ(help->Memo1->toPlainText(), FileOf(2, 1).shown);
+        }
+        EXPECT_TRUE(errors.shown.isEmpty());
+    }
+}
+
+TEST_F(HelpWindow, ClosingHidesItAndItReopensCentredWithNoSection) {
+    open("2");
+    pressHelp();
+    clickSection(3);
+    help->move(0, 0); // the player moved it aside
+    help->close();
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_EQ(help->HelpSection, 0);
+    EXPECT_EQ(highlighted(), "");
+    EXPECT_FALSE(Shown(help->Memo1));
+    EXPECT_EQ(help->HelpLanguage, 2) << "the language stays";
+    EXPECT_TRUE(form->isVisible());
+
+    pressHelp();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->HelpSection, 0);
+    EXPECT_EQ(highlighted(), "");
+    EXPECT_FALSE(Shown(help->Memo1));
+    expectCentred();
+}
+
+TEST_F(HelpWindow, HelpWhileItIsOpenCentresItAgainAndRunsItsShowStepKeepingTheSection) {
+    open("1");
+    pressHelp();
+    clickSection(1);
+    help->move(0, 0);
+    writeFile(kLanguageFile, "2"); // changed by hand while open
+    sound.played.clear();
+    pressHelp();
+    EXPECT_EQ(played(), "Menu Click.wav") << "HELP is still highlighted: only its click";
+    EXPECT_EQ(help->HelpLanguage, 2) << "the show step read the file again";
+    EXPECT_EQ(help->LContent->text(), "INHALT");
+    EXPECT_EQ(help->HelpSection, 1);
+    EXPECT_EQ(highlighted(), "1");
+    EXPECT_EQ(help->Memo1->toPlainText(), FileOf(1, 1).shown) << "the show step loads no text";
+    expectCentred();
+}
+
+struct MissingCase {
+    const char* name;
+    int language;
+    int before; // the section chosen first, 0 for none
+};
+
+const MissingCase kMissing[] = {
+    {"first choice, English", 1, 0},
+    {"after CONTENT, German", 2, 1},
+};
+
+TEST_F(HelpWindow, AMissingHelpFileIsReportedAndTheSectionCountsAsChosen) {
+    for (const MissingCase& c : kMissing) {
+        SCOPED_TRACE(c.name);
+        open(c.language == 2 ? "2" : "1");
+        const HelpFile& missing = FileOf(3, c.language);
+        QFile::remove(file(missing.path));
+        pressHelp();
+        if (c.before)
+            clickSection(c.before);
+        const QString held = help->Memo1->toPlainText();
+        clickSection(3);
+        EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + file(missing.path) + "."});
+        EXPECT_EQ(help->HelpSection, 3);
+        EXPECT_TRUE(IsHighlighted(help->ShInformation));
+        EXPECT_TRUE(Shown(help->Memo1));
+        EXPECT_EQ(help->Memo1->toPlainText(), held);
+        errors.shown.clear();
+    }
+}
+
+struct HoverStep {
+    const char* what;
+    QWidget* (*target)(TFormHelp&);
+    QPoint at;
+    bool click;
+    const char* highlighted; // the sections highlighted afterwards
+    const char* sounds;      // the sounds the step started
+};
+
+QWidget* Background(TFormHelp& h) { return &h; }
+QWidget* Content(TFormHelp& h) { return h.LContent; }
+QWidget* Technical(TFormHelp& h) { return h.LTechnical; }
+QWidget* Information(TFormHelp& h) { return h.LInformation; }
+QWidget* ContentRim(TFormHelp& h) { return h.ShContent; }
+QWidget* TextArea(TFormHelp& h) { return h.Memo1->viewport(); }
+
+// TECHNICAL PROBLEMS is selected when the walk begins.
+const HoverStep kWalk[] = {
+    {"background", Background, {5, 90}, false, "2", ""},
+    {"the selected section's label", Technical, {30, 10}, false, "2", ""},
+    {"onto CONTENT", Content, {30, 10}, false, "12", "Menu Move.wav"},
+    {"within CONTENT", Content, {60, 12}, false, "12", ""},
+    {"CONTENT's rim", ContentRim, {1, 15}, false, "12", ""},
+    {"straight onto INFORMATION", Information, {5, 5}, false, "23", "Menu Move.wav"},
+    {"the text area", TextArea, {50, 50}, false, "23", ""},
+    {"background again", Background, {6, 91}, false, "2", ""},
+    {"a click on CONTENT", Content, {40, 12}, true, "12", "Menu Move.wav, Menu Click.wav"},
+    {"on CONTENT again, now selected", Content, {41, 13}, false, "1", ""},
+    {"INFORMATION's label", Information, {8, 8}, false, "13", "Menu Move.wav"},
+    {"background", Background, {7, 92}, false, "1", ""},
+};
+
+TEST_F(HelpWindow, PointerMovesHighlightOneHoveredSectionBesideTheSelectedOne) {
+    open("1");
+    pressHelp();
+    clickSection(2);
+    MoveOver(help.get(), {3, 3});
+    for (const HoverStep& s : kWalk) {
+        SCOPED_TRACE(s.what);
+        sound.played.clear();
+        QWidget* target = s.target(*help);
+        MoveOver(target, s.at);
+        if (s.click)
+            QTest::mouseClick(target, Qt::LeftButton, {}, s.at);
+        EXPECT_EQ(highlighted(), s.highlighted);
+        EXPECT_EQ(played(), s.sounds);
+    }
+}
+
+TEST_F(HelpWindow, AnUnreadableLanguageFileIsReportedOnceWhileItLastsAndChangesNothing) {
+    open("1");
+    pressHelp();
+    clickSection(1);
+    QFile::remove(file(kLanguageFile));
+    for (int tick = 0; tick < 3; ++tick)
+        help->Timer1Timer();
+    const QString report = "Cannot open file " + file(kLanguageFile) + ".";
+    EXPECT_EQ(errors.shown, QStringList{report});
+    EXPECT_EQ(help->HelpLanguage, 1);
+    EXPECT_EQ(help->Memo1->toPlainText(), FileOf(1, 1).shown);
+
+    writeFile(kLanguageFile, "2");
+    help->Timer1Timer();
+    EXPECT_EQ(help->HelpLanguage, 2);
+    EXPECT_EQ(help->Memo1->toPlainText(), FileOf(1, 2).shown);
+    QFile::remove(file(kLanguageFile));
+    help->Timer1Timer();
+    help->Timer1Timer();
+    EXPECT_EQ(errors.shown, (QStringList{report, report})) << "a new failure is reported again";
+}
+
+TEST_F(HelpWindow, AnUnreadableLanguageFileOnShowingIsReportedAndTheWindowOpensAsItStands) {
+    open("1");
+    chooseLanguage('G');
+    QFile::remove(file(kLanguageFile));
+    pressHelp();
+    EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + file(kLanguageFile) + "."});
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->HelpLanguage, 1);
+    EXPECT_EQ(help->LContent->text(), "INHALT") << "the captions the last switch set";
+    help->Timer1Timer();
+    EXPECT_EQ(errors.shown.size(), 1) << "the tick after it stays quiet";
+}
+
+TEST_F(HelpWindow, WhileHiddenOrNeverShownTheTicksIgnoreTheLanguageFile) {
+    open("1");
+    writeFile(kLanguageFile, "2");
+    help->Timer1Timer();
+    EXPECT_EQ(help->HelpLanguage, 0) << "never shown";
+    EXPECT_EQ(help->LContent->text(), "CONTENT");
+
+    writeFile(kLanguageFile, "1");
+    pressHelp();
+    help->close();
+    writeFile(kLanguageFile, "2"); // edited by hand while hidden
+    help->Timer1Timer();
+    EXPECT_EQ(help->HelpLanguage, 1);
+    EXPECT_EQ(help->LContent->text(), "CONTENT");
+    pressHelp();
+    EXPECT_EQ(help->HelpLanguage, 2);
+    EXPECT_EQ(help->LContent->text(), "INHALT");
+}
+
+TEST_F(HelpWindow, ALongTextScrollsAndALongLineWraps) {
+    QByteArray longText;
+    for (int i = 0; i < 80; ++i)
+        longText += "line " + QByteArray::number(i) + "\r\n";
+    const QByteArray longLine = QByteArray("word ").repeated(200);
+    open("1");
+    writeFile("Help\\Content.sbx", longText);
+    writeFile("Help\\Information.sbx", longLine);
+    pressHelp();
+    clickSection(1);
+    QCoreApplication::processEvents();
+    EXPECT_GT(help->Memo1->verticalScrollBar()->maximum(), 0);
+    clickSection(3);
+    QCoreApplication::processEvents();
+    const QTextBlock block = help->Memo1->document()->firstBlock();
+    ASSERT_NE(block.layout(), nullptr);
+    EXPECT_GT(block.layout()->lineCount(), 1);
+    EXPECT_EQ(help->Memo1->horizontalScrollBar()->maximum(), 0);
+}
+
+} // namespace
