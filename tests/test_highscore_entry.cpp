@@ -256,11 +256,11 @@ TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
         }
         EXPECT_EQ(form.Edit1->text(), c.stored);
         QTest::mouseClick(form.LOK, Qt::LeftButton);
-        TextHolder written;
-        written.setText(QString::fromLatin1(readFile(HighScoreFile)));
-        EXPECT_EQ(written.count(), 15);
-        EXPECT_EQ(readFile(HighScoreFile).left(readFile(HighScoreFile).indexOf("\r\n")),
-                  cp1252::encode(c.stored));
+        const QByteArray written = readFile(HighScoreFile);
+        EXPECT_EQ(written.count("\r\n"), 15);
+        EXPECT_EQ(written.count('\r'), 15);
+        EXPECT_EQ(written.count('\n'), 15);
+        EXPECT_TRUE(written.startsWith(cp1252::encode(c.stored) + "\r\n9\r\n"));
     }
 }
 
