@@ -13,8 +13,12 @@ public:
     const QString& text() const { return text_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
-    static GameError cannotOpen(const QString& path) { return GameError(QStringLiteral("Cannot open file %1").arg(path)); }
-    static GameError cannotCreate(const QString& path) { return GameError(QStringLiteral("Cannot create file %1").arg(path)); }
+    static GameError cannotOpen(const QString& path) {
+        return GameError(QStringLiteral("Cannot open file %1").arg(path));
+    }
+    static GameError cannotCreate(const QString& path) {
+        return GameError(QStringLiteral("Cannot create file %1").arg(path));
+    }
     static GameError notAnInteger(const QString& text) {
         return GameError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     }

@@ -1,11 +1,11 @@
 #include "platform/QtServices.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMessageBox>
 #include <QSoundEffect>
@@ -13,7 +13,6 @@
 #include <QTime>
 #include <QUrl>
 #include <QtEndian>
-
 
 namespace scrubbix {
 

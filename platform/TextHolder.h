@@ -15,7 +15,7 @@ public:
     explicit TextHolder(QStringList lines, bool finalLineEnd = true)
         : lines_(std::move(lines)), finalLineEnd_(finalLineEnd) {}
 
-    void loadFromFile(const QString& path);  // throws "Cannot open file <path>"
+    void loadFromFile(const QString& path);     // throws "Cannot open file <path>"
     void saveToFile(const QString& path) const; // throws "Cannot create file <path>"
 
     void setText(const QString& text);

@@ -12,12 +12,12 @@ inline const QString ItemSpieler = QStringLiteral("Spieler");
 inline const QString ItemPunkt = QStringLiteral("Punkt");
 inline const QString ItemHintergrund = QStringLiteral("Hintergrund");
 
-inline constexpr QRgb PlayerKey = 0x000000;               // black
+inline constexpr QRgb PlayerKey = 0x000000;                    // black
 inline constexpr QRgb StainKey = (140 << 16) | (66 << 8) | 24; // RGB (140, 66, 24), colour value 1589900
 
 QString ItemName(Bonus b);
-QString LabelledPicture(Bonus b); // "Pictures\BonusGreen12.bmp"
-QString PlainPicture(Bonus b);    // "Pictures\BonusGreen.bmp"
+QString LabelledPicture(Bonus b);           // "Pictures\BonusGreen12.bmp"
+QString PlainPicture(Bonus b);              // "Pictures\BonusGreen.bmp"
 QString StainPicturePath(int stainPicture); // "Pictures\Stain3.bmp"
 
 // Sounds, relative to AppDir.

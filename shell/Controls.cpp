@@ -36,8 +36,7 @@ int VirtualKeyOf(int qtKey) {
     return 0;
 }
 
-TPanel::TPanel(const QString& name, QWidget* parent, QRect geometry, QColor color)
-    : QWidget(parent), color_(color) {
+TPanel::TPanel(const QString& name, QWidget* parent, QRect geometry, QColor color) : QWidget(parent), color_(color) {
     setObjectName(name);
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);

@@ -25,8 +25,8 @@ int main(int argc, char* argv[]) {
     scrubbix::TFormHelp help(services);
     form.setHelpWindow(&help);
 
-    form.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(750, 550),
-                                         form.screen()->availableGeometry()));
+    form.setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(750, 550), form.screen()->availableGeometry()));
     form.show();
     return app.exec();
 }

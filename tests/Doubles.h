@@ -47,7 +47,7 @@ struct FixedClock : Clock {
     QDateTime moment = QDateTime(QDate(2023, 12, 15), QTime(7, 17, 42));
     QDateTime now() const override { return moment; }
     QString dateText(const QDateTime& m) const override {
-        const QString date = m.toString(QStringLiteral("dd.MM.yyyy"));
+        QString date = m.toString(QStringLiteral("dd.MM.yyyy"));
         const QTime t = m.time();
         if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
             return date;

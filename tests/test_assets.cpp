@@ -12,33 +12,26 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <string>
-#include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
 
-QString sourcePath(const QString& relative)
-{
-    return QStringLiteral(SCRUBBIX_SOURCE_DIR "/") + relative;
-}
+QString sourcePath(const QString& relative) { return QStringLiteral(SCRUBBIX_SOURCE_DIR "/") + relative; }
 
-QByteArray readAsset(const QString& relative)
-{
+QByteArray readAsset(const QString& relative) {
     QFile file(sourcePath(relative));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
 }
 
-unsigned byteAt(const QByteArray& data, qsizetype offset)
-{
-    return static_cast<unsigned char>(data.at(offset));
-}
+unsigned byteAt(const QByteArray& data, qsizetype offset) { return static_cast<unsigned char>(data.at(offset)); }
 
 std::uint32_t le16(const QByteArray& d, qsizetype at) { return byteAt(d, at) | (byteAt(d, at + 1) << 8); }
 std::uint32_t le32(const QByteArray& d, qsizetype at) { return le16(d, at) | (le16(d, at + 2) << 16); }
@@ -86,8 +79,7 @@ const PictureCase kPictures[] = {
 };
 
 // Frame markers of a JPEG, up to the start of the scan.
-std::vector<unsigned> jpegMarkers(const QByteArray& data, int* width, int* height)
-{
+std::vector<unsigned> jpegMarkers(const QByteArray& data, int* width, int* height) {
     std::vector<unsigned> markers;
     if (data.size() < 4 || be16(data, 0) != 0xFFD8)
         return markers;
@@ -107,16 +99,14 @@ std::vector<unsigned> jpegMarkers(const QByteArray& data, int* width, int* heigh
     return markers;
 }
 
-std::vector<PictureCase> keyedPictures()
-{
+std::vector<PictureCase> keyedPictures() {
     std::vector<PictureCase> keyed;
     std::copy_if(std::begin(kPictures), std::end(kPictures), std::back_inserter(keyed),
                  [](const PictureCase& c) { return c.key.has_value(); });
     return keyed;
 }
 
-std::string caseName(const testing::TestParamInfo<PictureCase>& info)
-{
+std::string caseName(const testing::TestParamInfo<PictureCase>& info) {
     std::string name;
     for (const char* p = std::strrchr(info.param.path, '/') + 1; *p; ++p) {
         if (std::isalnum(static_cast<unsigned char>(*p)))
@@ -128,8 +118,7 @@ std::string caseName(const testing::TestParamInfo<PictureCase>& info)
 class PictureFile : public testing::TestWithParam<PictureCase> {};
 class KeyedPicture : public testing::TestWithParam<PictureCase> {};
 
-TEST_P(PictureFile, HasItsFormatAndSize)
-{
+TEST_P(PictureFile, HasItsFormatAndSize) {
     const PictureCase& c = GetParam();
     const QByteArray data = readAsset(QLatin1String(c.path));
     ASSERT_FALSE(data.isEmpty()) << "missing or empty";
@@ -162,9 +151,7 @@ TEST_P(PictureFile, HasItsFormatAndSize)
         EXPECT_EQ(data.size(), 54 + rowBytes * c.height);
         break;
     }
-    case Format::Png:
-        EXPECT_EQ(data.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
-        break;
+    case Format::Png: EXPECT_EQ(data.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8)); break;
     }
 
     const QImage image = QImage::fromData(data);
@@ -175,8 +162,7 @@ TEST_P(PictureFile, HasItsFormatAndSize)
     }
 }
 
-TEST_P(KeyedPicture, HasKeyBorderAndContent)
-{
+TEST_P(KeyedPicture, HasKeyBorderAndContent) {
     const PictureCase& c = GetParam();
     const QImage image = QImage(sourcePath(QLatin1String(c.path))).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(image.isNull());
@@ -202,13 +188,11 @@ TEST_P(KeyedPicture, HasKeyBorderAndContent)
 INSTANTIATE_TEST_SUITE_P(Assets, PictureFile, testing::ValuesIn(kPictures), caseName);
 INSTANTIATE_TEST_SUITE_P(Assets, KeyedPicture, testing::ValuesIn(keyedPictures()), caseName);
 
-QImage loadPicture(const char* relative)
-{
+QImage loadPicture(const char* relative) {
     return QImage(sourcePath(QLatin1String(relative))).convertToFormat(QImage::Format_RGB32);
 }
 
-TEST(Pictures, PlainBonusHasTheShapeOfItsLabelledOnes)
-{
+TEST(Pictures, PlainBonusHasTheShapeOfItsLabelledOnes) {
     struct Family {
         const char* plain;
         std::vector<const char*> labelled;
@@ -242,8 +226,7 @@ TEST(Pictures, PlainBonusHasTheShapeOfItsLabelledOnes)
     }
 }
 
-TEST(Pictures, PlayerClothHasNoKeyColourInside)
-{
+TEST(Pictures, PlayerClothHasNoKeyColourInside) {
     // Black is the player's key: a black pixel in the middle would be a hole.
     const QImage player = loadPicture("resources/Spieler.bmp");
     ASSERT_FALSE(player.isNull());
@@ -257,8 +240,7 @@ TEST(Pictures, PlayerClothHasNoKeyColourInside)
     EXPECT_EQ(holes, 0);
 }
 
-TEST(Pictures, AllPicturesDiffer)
-{
+TEST(Pictures, AllPicturesDiffer) {
     QSet<QByteArray> seen;
     for (const PictureCase& c : kPictures) {
         SCOPED_TRACE(c.path);
@@ -268,8 +250,7 @@ TEST(Pictures, AllPicturesDiffer)
     }
 }
 
-TEST(Pictures, BackgroundMiddleIsBlackAndTrackIsNot)
-{
+TEST(Pictures, BackgroundMiddleIsBlackAndTrackIsNot) {
     const QImage table = loadPicture("resources/Hintergrund.jpg");
     ASSERT_EQ(table.size(), QSize(750, 550));
     const auto brightness = [&](int x, int y) { return qGray(table.pixel(x, y)); };
@@ -294,8 +275,8 @@ struct SoundCase {
 };
 
 const SoundCase kSounds[] = {
-    {"Menu Move", 2.0},  {"Menu Click", 2.0}, {"Point", 2.0},      {"More speed", 2.0}, {"Bonus Slow", 2.0},
-    {"Bonus 12", 2.0},   {"Bonus Fast", 2.0}, {"Bonus Wall", 2.0}, {"Life lost", 2.0},  {"Game over", 4.0},
+    {"Menu Move", 2.0}, {"Menu Click", 2.0}, {"Point", 2.0},      {"More speed", 2.0}, {"Bonus Slow", 2.0},
+    {"Bonus 12", 2.0},  {"Bonus Fast", 2.0}, {"Bonus Wall", 2.0}, {"Life lost", 2.0},  {"Game over", 4.0},
 };
 
 struct Wav {
@@ -304,8 +285,7 @@ struct Wav {
     QByteArray data;
 };
 
-Wav parseWav(const QByteArray& bytes)
-{
+Wav parseWav(const QByteArray& bytes) {
     Wav wav;
     if (bytes.size() < 12 || bytes.left(4) != "RIFF" || bytes.mid(8, 4) != "WAVE")
         return wav;
@@ -329,8 +309,7 @@ Wav parseWav(const QByteArray& bytes)
     return wav;
 }
 
-TEST(Sounds, FolderHoldsExactlyTheGameSounds)
-{
+TEST(Sounds, FolderHoldsExactlyTheGameSounds) {
     QStringList expected;
     for (const SoundCase& c : kSounds)
         expected << QStringLiteral("%1.wav").arg(QLatin1String(c.name));
@@ -340,8 +319,7 @@ TEST(Sounds, FolderHoldsExactlyTheGameSounds)
     EXPECT_EQ(present, expected);
 }
 
-TEST(Sounds, EachIsShortCleanMonoPcm)
-{
+TEST(Sounds, EachIsShortCleanMonoPcm) {
     for (const SoundCase& c : kSounds) {
         SCOPED_TRACE(c.name);
         const Wav wav = parseWav(readAsset(QStringLiteral("data/Sounds/%1.wav").arg(QLatin1String(c.name))));
@@ -384,14 +362,12 @@ const TextCase kHelpTexts[] = {
     {"data/Help/Info.sbx", {"1.0", "Vostrand", "www.vostrand.example", "MIT", "\xF6"}},
 };
 
-bool looksLikeUtf8Sequence(const QByteArray& t, qsizetype i)
-{
+bool looksLikeUtf8Sequence(const QByteArray& t, qsizetype i) {
     const unsigned lead = byteAt(t, i);
     return lead >= 0xC2 && lead <= 0xF4 && i + 1 < t.size() && (byteAt(t, i + 1) & 0xC0) == 0x80;
 }
 
-TEST(Texts, HelpIsWindows1252WithCrLf)
-{
+TEST(Texts, HelpIsWindows1252WithCrLf) {
     for (const TextCase& c : kHelpTexts) {
         SCOPED_TRACE(c.path);
         const QByteArray text = readAsset(QLatin1String(c.path));
@@ -416,8 +392,7 @@ TEST(Texts, HelpIsWindows1252WithCrLf)
     }
 }
 
-TEST(Texts, StartFilesHaveTheirExactContent)
-{
+TEST(Texts, StartFilesHaveTheirExactContent) {
     EXPECT_EQ(readAsset(QStringLiteral("data/Language/Language.sbx")), QByteArray("1\r\n"));
     EXPECT_EQ(readAsset(QStringLiteral("data/High Score/High Score.sbx")), QByteArray("-\r\n").repeated(15));
 }

@@ -16,7 +16,8 @@ QImage Solid(int w, int h, QRgb colour) {
 
 // A small image list with flat pictures, so every pixel tells what was drawn last.
 struct FlatScene {
-    static constexpr QRgb TableColour = 0xFFC08040, StainColour = 0xFF102030, PlayerColour = 0xFFE0E0F0, BonusColour = 0xFF00C000;
+    static constexpr QRgb TableColour = 0xFFC08040, StainColour = 0xFF102030, PlayerColour = 0xFFE0E0F0,
+                          BonusColour = 0xFF00C000;
     static constexpr QRgb Key = 0xFF8C4218;
     ImageList images;
     DrawSurface surface;
@@ -30,8 +31,9 @@ struct FlatScene {
         player.setPixel(0, 0, qRgb(0, 0, 0));
         images.add(ItemSpieler, player, true, 0);
         for (Bonus b : AllBonuses)
-            images.add(ItemName(b), Solid(b == Bonus::YellowRisk ? 30 : 100, b == Bonus::YellowRisk ? 30 : 25, BonusColour),
-                       true, Key);
+            images.add(ItemName(b),
+                       Solid(b == Bonus::YellowRisk ? 30 : 100, b == Bonus::YellowRisk ? 30 : 25, BonusColour), true,
+                       Key);
         ResetForNewGame(s);
         s.StainX = 300;
         s.StainY = 40;

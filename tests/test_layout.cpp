@@ -63,7 +63,12 @@ const ControlRow kLayout[] = {
     {"LBack", "PHighScore", {122, 175, 140, 16}, true, "BACK", 13},
     {"PHighScoreNew", "Panel1", {8, 8, 0, 201}, false, nullptr, 13},
     {"Label6", "PHighScoreNew", {70, 24, 245, 16}, true, "Congratulations!", 13},
-    {"Label7", "PHighScoreNew", {68, 48, 249, 32}, true, "Your result is one of the best five. Please enter your name:", 13},
+    {"Label7",
+     "PHighScoreNew",
+     {68, 48, 249, 32},
+     true,
+     "Your result is one of the best five. Please enter your name:",
+     13},
     {"Edit1", "PHighScoreNew", {128, 96, 129, 24}, true, "", 13},
     {"ShOK", "PHighScoreNew", {117, 152, 150, 30}, true, nullptr, 0},
     {"LOK", "PHighScoreNew", {119, 155, 146, 24}, true, "OK", 13},
@@ -114,9 +119,11 @@ TEST_F(Layout, ColoursAreAsDesignedWithThePanelsPaintedBlackAtStartUp) {
     EXPECT_EQ(form.PStart->color(), QColor(Qt::white));
     EXPECT_EQ(form.PMauer->color(), QColor(Qt::black));
     EXPECT_EQ(form.LHinweis->fontColor(), QColor(255, 255, 0));
-    for (TLabel* l : {form.LStartGame, form.LHighScore, form.LHelp, form.LQuit, form.LBack, form.LOK, form.Lde, form.Label2})
+    for (TLabel* l :
+         {form.LStartGame, form.LHighScore, form.LHelp, form.LQuit, form.LBack, form.LOK, form.Lde, form.Label2})
         EXPECT_EQ(l->fontColor(), QColor(Qt::white)) << l->objectName().toStdString();
-    for (TShape* s : {form.ShStartGame, form.ShHighScore, form.ShHelp, form.ShQuit, form.ShBack, form.ShOK, form.ShGerman})
+    for (TShape* s :
+         {form.ShStartGame, form.ShHighScore, form.ShHelp, form.ShQuit, form.ShBack, form.ShOK, form.ShGerman})
         EXPECT_FALSE(IsHighlighted(s)) << s->objectName().toStdString();
     EXPECT_EQ(form.LName[0]->palette().color(QPalette::Window), QColor(Qt::black));
     EXPECT_TRUE(form.LName[0]->autoFillBackground());

@@ -63,14 +63,14 @@ TEST(TextHolder, KeepsWindows1252BytesThroughReadAndWrite) {
     for (int b = 1; b < 256; ++b)
         if (b != '\r' && b != '\n')
             all.append(char(b));
-    WriteBytes(path, "ZUR\xDC" "CK\r\n" + all);
+    WriteBytes(path, "ZUR\334CK\r\n" + all); // \334 = 0xDC, "Ü" in Windows-1252
     TextHolder holder;
     holder.loadFromFile(path);
     EXPECT_EQ(holder.line(0), QString::fromUtf8("ZURÜCK"));
     EXPECT_EQ(holder.line(1).at(0x80 - 3), QChar(0x20AC)); // byte 0x80, the euro sign (bytes 1..255 less CR and LF)
     holder.saveToFile(path);
-    EXPECT_EQ(ReadBytes(path), "ZUR\xDC" "CK\r\n" + all);
-    EXPECT_EQ(cp1252::encode(QString::fromUtf8("ZURÜCK")), QByteArray("ZUR\xDC" "CK"));
+    EXPECT_EQ(ReadBytes(path), "ZUR\334CK\r\n" + all);
+    EXPECT_EQ(cp1252::encode(QString::fromUtf8("ZURÜCK")), QByteArray("ZUR\334CK"));
     EXPECT_FALSE(cp1252::canEncode(QChar(0x0101)));
 }
 
@@ -99,11 +99,17 @@ TEST(TextHolder, ReportsFilesThatCannotBeReadOrWritten) {
 }
 
 TEST(StrToInt, AcceptsAnOptionalSignAndDigitsWithin32Bits) {
-    const std::pair<const char*, int> good[] = {
-        {"0", 0}, {"23", 23}, {"-5", -5}, {"+7", 7}, {"007", 7}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}};
+    const std::pair<const char*, int> good[] = {{"0", 0},
+                                                {"23", 23},
+                                                {"-5", -5},
+                                                {"+7", 7},
+                                                {"007", 7},
+                                                {"2147483647", 2147483647},
+                                                {"-2147483648", -2147483647 - 1}};
     for (const auto& [text, value] : good)
         EXPECT_EQ(StrToInt(text), value) << text;
-    for (const char* bad : {"", "-", "+", " 1", "1 ", "1.0", "0x10", "2147483648", "-2147483649", "99999999999999999999", "abc"}) {
+    for (const char* bad :
+         {"", "-", "+", " 1", "1 ", "1.0", "0x10", "2147483648", "-2147483649", "99999999999999999999", "abc"}) {
         try {
             StrToInt(bad);
             ADD_FAILURE() << bad;

@@ -13,8 +13,7 @@ constexpr int kSheetWidth = 1900;
 constexpr int kZoom = 4;
 constexpr int kMaxZoomedWidth = 720; // larger pictures show a zoomed crop
 
-QImage checkerboard(QSize size)
-{
+QImage checkerboard(QSize size) {
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x)
@@ -24,8 +23,7 @@ QImage checkerboard(QSize size)
 }
 
 // The picture as the game shows it: key pixels (or alpha) become see-through.
-QImage withTransparency(const Picture& picture)
-{
+QImage withTransparency(const Picture& picture) {
     QImage argb = picture.image.convertToFormat(QImage::Format_ARGB32);
     if (picture.key) {
         for (int y = 0; y < argb.height(); ++y) {
@@ -42,8 +40,7 @@ QImage withTransparency(const Picture& picture)
     return shown;
 }
 
-QRect zoomSource(const QImage& image)
-{
+QRect zoomSource(const QImage& image) {
     if (image.width() * kZoom <= kMaxZoomedWidth)
         return image.rect();
     // The upper left corner of the middle for the table, the start for the rest.
@@ -56,23 +53,20 @@ struct Cell {
     QString label;
     QImage normal;
     QImage zoomed;
-    QSize size() const
-    {
-        return {normal.width() + kGap + zoomed.width(),
-                kLabelHeight + std::max(normal.height(), zoomed.height())};
+    QSize size() const {
+        return {normal.width() + kGap + zoomed.width(), kLabelHeight + std::max(normal.height(), zoomed.height())};
     }
 };
 
 } // namespace
 
-QImage makeContactSheet(const std::vector<Picture>& pictures)
-{
+QImage makeContactSheet(const std::vector<Picture>& pictures) {
     std::vector<Cell> cells;
     for (const Picture& picture : pictures) {
         const QImage shown = withTransparency(picture);
         const QRect source = zoomSource(shown);
-        const QImage zoomed = shown.copy(source).scaled(source.size() * kZoom, Qt::IgnoreAspectRatio,
-                                                        Qt::FastTransformation);
+        const QImage zoomed =
+            shown.copy(source).scaled(source.size() * kZoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         QString label = picture.relativePath.section(QLatin1Char('/'), -1);
         if (source != shown.rect())
             label += QStringLiteral("  (4x: crop at %1,%2)").arg(source.x()).arg(source.y());
@@ -101,8 +95,8 @@ QImage makeContactSheet(const std::vector<Picture>& pictures)
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Cell& cell = cells[i];
         const QPoint at = positions[i];
-        painter.drawText(QRect(at.x(), at.y(), cell.size().width() + 200, kLabelHeight),
-                         Qt::AlignLeft | Qt::AlignTop, cell.label);
+        painter.drawText(QRect(at.x(), at.y(), cell.size().width() + 200, kLabelHeight), Qt::AlignLeft | Qt::AlignTop,
+                         cell.label);
         painter.drawImage(at + QPoint(0, kLabelHeight), cell.normal);
         painter.drawImage(at + QPoint(cell.normal.width() + kGap, kLabelHeight), cell.zoomed);
     }

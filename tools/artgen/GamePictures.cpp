@@ -31,8 +31,7 @@ struct Splash {
     std::vector<Drop> drops;
     std::uint32_t seed = 1;
 
-    double distance(double x, double y) const
-    {
+    double distance(double x, double y) const {
         const double dx = x - cx;
         const double dy = y - cy;
         const double angle = std::atan2(dy, dx);
@@ -47,8 +46,7 @@ struct Splash {
     }
 };
 
-Splash randomSplash(std::uint32_t seed, double radius, int lobeCount, double amplitude, int dropCount)
-{
+Splash randomSplash(std::uint32_t seed, double radius, int lobeCount, double amplitude, int dropCount) {
     Random random(seed);
     Splash s;
     s.seed = seed;
@@ -66,21 +64,18 @@ Splash randomSplash(std::uint32_t seed, double radius, int lobeCount, double amp
 }
 
 // Highlight of a wet, glossy surface (upper left).
-double gloss(double x, double y, double cx, double cy, double size)
-{
+double gloss(double x, double y, double cx, double cy, double size) {
     const double d = std::hypot(x - cx, y - cy) / size;
     return std::exp(-d * d);
 }
 
-Picture stainPicture(int number, const Shader& shader)
-{
+Picture stainPicture(int number, const Shader& shader) {
     const QImage rendered = renderShader(30, 30, shader, 4);
     return {QStringLiteral("data/Pictures/Stain%1.bmp").arg(number), flattenOnKey(rendered, kSpriteKey, 0.45),
             kSpriteKey};
 }
 
-Shader coffeeRing(const Rgb& wood)
-{
+Shader coffeeRing(const Rgb& wood) {
     return [wood](double x, double y) -> Sample {
         // The ring a mug leaves: dark rim, pale inside, a second faint arc.
         const double wobble = (valueNoise(x * 0.4, y * 0.4, 31u) - 0.5) * 1.2;
@@ -102,8 +97,7 @@ Shader coffeeRing(const Rgb& wood)
     };
 }
 
-Shader redWine(const Rgb& wood)
-{
+Shader redWine(const Rgb& wood) {
     const Splash splash = randomSplash(201u, 10.5, 3, 0.14, 3);
     return [wood, splash](double x, double y) -> Sample {
         const double d = splash.distance(x, y);
@@ -118,8 +112,7 @@ Shader redWine(const Rgb& wood)
     };
 }
 
-Shader ketchup()
-{
+Shader ketchup() {
     const Splash splash = randomSplash(303u, 9.6, 5, 0.1, 2);
     return [splash](double x, double y) -> Sample {
         const double d = splash.distance(x, y);
@@ -135,8 +128,7 @@ Shader ketchup()
     };
 }
 
-Shader blueInk(const Rgb& wood)
-{
+Shader blueInk(const Rgb& wood) {
     Splash splash = randomSplash(404u, 8.0, 2, 0.08, 5);
     // Long thin splatter rays make it read as a splash of ink.
     splash.lobes.push_back({9, 0.34, 0.4});
@@ -153,8 +145,7 @@ Shader blueInk(const Rgb& wood)
     };
 }
 
-Shader grease(const Rgb& wood)
-{
+Shader grease(const Rgb& wood) {
     const Splash splash = randomSplash(505u, 11.0, 3, 0.09, 1);
     return [wood, splash](double x, double y) -> Sample {
         const double d = splash.distance(x, y);
@@ -173,8 +164,7 @@ Shader grease(const Rgb& wood)
     };
 }
 
-Shader orangeJuice(const Rgb& wood)
-{
+Shader orangeJuice(const Rgb& wood) {
     const Splash splash = randomSplash(606u, 10.3, 3, 0.15, 3);
     return [wood, splash](double x, double y) -> Sample {
         const double d = splash.distance(x, y);
@@ -193,8 +183,7 @@ Shader orangeJuice(const Rgb& wood)
     };
 }
 
-Shader mud()
-{
+Shader mud() {
     const Splash splash = randomSplash(707u, 10.0, 5, 0.16, 4);
     return [splash](double x, double y) -> Sample {
         const double d = splash.distance(x, y);
@@ -217,15 +206,14 @@ struct BonusColours {
     QColor top, middle, bottom, rim, ink;
 };
 
-const BonusColours kGreen {QColor(150, 240, 130), QColor(52, 182, 60), QColor(22, 112, 34), QColor(10, 70, 20),
-                           QColor(8, 60, 16)};
-const BonusColours kRed {QColor(255, 150, 136), QColor(222, 40, 34), QColor(140, 14, 10), QColor(86, 4, 4),
-                         QColor(90, 6, 6)};
-const BonusColours kYellow {QColor(255, 250, 170), QColor(252, 210, 24), QColor(204, 150, 0), QColor(120, 80, 0),
-                            QColor(96, 56, 0)};
+const BonusColours kGreen{QColor(150, 240, 130), QColor(52, 182, 60), QColor(22, 112, 34), QColor(10, 70, 20),
+                          QColor(8, 60, 16)};
+const BonusColours kRed{QColor(255, 150, 136), QColor(222, 40, 34), QColor(140, 14, 10), QColor(86, 4, 4),
+                        QColor(90, 6, 6)};
+const BonusColours kYellow{QColor(255, 250, 170), QColor(252, 210, 24), QColor(204, 150, 0), QColor(120, 80, 0),
+                           QColor(96, 56, 0)};
 
-void paintPlate(QPainter& painter, const QPainterPath& shape, const BonusColours& c)
-{
+void paintPlate(QPainter& painter, const QPainterPath& shape, const BonusColours& c) {
     const QRectF r = shape.boundingRect();
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
     fill.setColorAt(0.0, c.top);
@@ -248,8 +236,7 @@ void paintPlate(QPainter& painter, const QPainterPath& shape, const BonusColours
 }
 
 // Label drawing: white with a dark outline so it reads on either colour.
-void paintLabel(QPainter& painter, const QPainterPath& label, QColor ink, QColor fill = Qt::white)
-{
+void paintLabel(QPainter& painter, const QPainterPath& label, QColor ink, QColor fill = Qt::white) {
     painter.setPen(QPen(ink, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(label.translated(0, 0.6));
@@ -258,8 +245,7 @@ void paintLabel(QPainter& painter, const QPainterPath& label, QColor ink, QColor
     painter.drawPath(label);
 }
 
-QPainterPath snail()
-{
+QPainterPath snail() {
     // Shell with a spiral, a soft body and two feelers, heading left.
     QPainterPath body;
     body.moveTo(33, 19.5);
@@ -285,8 +271,7 @@ QPainterPath snail()
     return path;
 }
 
-QPainterPath snailSpiral()
-{
+QPainterPath snailSpiral() {
     QPainterPath spiral;
     const QPointF c(53.5, 12.8);
     for (int i = 0; i <= 60; ++i) {
@@ -302,8 +287,7 @@ QPainterPath snailSpiral()
     return spiral;
 }
 
-QPainterPath chevrons()
-{
+QPainterPath chevrons() {
     QPainterPath path;
     for (int i = 0; i < 3; ++i) {
         const double x = 27.0 + i * 16.0;
@@ -320,16 +304,16 @@ QPainterPath chevrons()
     return path;
 }
 
-QPainterPath bricks()
-{
+QPainterPath bricks() {
     QPainterPath path;
     const double left = 29, top = 4.5, width = 42, rowHeight = 5.4;
     for (int row = 0; row < 3; ++row) {
         const double y = top + row * rowHeight;
         const double offset = (row % 2) ? 7.0 : 0.0;
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): steps of 14 px add up exactly
         for (double x = left - offset; x < left + width; x += 14.0) {
-            const QRectF brick = QRectF(x + 0.6, y + 0.6, 12.8, rowHeight - 1.2).intersected(
-                QRectF(left, top, width, rowHeight * 3));
+            const QRectF brick =
+                QRectF(x + 0.6, y + 0.6, 12.8, rowHeight - 1.2).intersected(QRectF(left, top, width, rowHeight * 3));
             if (brick.width() > 1.0)
                 path.addRect(brick);
         }
@@ -337,23 +321,20 @@ QPainterPath bricks()
     return path;
 }
 
-QPainterPath pillShape()
-{
+QPainterPath pillShape() {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(1.5, 1.5, 97, 22), 8.5, 8.5);
     return shape;
 }
 
-QPainterPath discShape()
-{
+QPainterPath discShape() {
     QPainterPath shape;
     shape.addEllipse(QRectF(1.5, 1.5, 27, 27));
     return shape;
 }
 
 Picture bonusPicture(const QString& name, QSize size, const QPainterPath& shape, const BonusColours& colours,
-                     const std::function<void(QPainter&)>& label)
-{
+                     const std::function<void(QPainter&)>& label) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -367,17 +348,19 @@ Picture bonusPicture(const QString& name, QSize size, const QPainterPath& shape,
 
 } // namespace
 
-std::vector<Picture> makeStains(const Rgb& wood)
-{
+std::vector<Picture> makeStains(const Rgb& wood) {
     return {
-        stainPicture(1, coffeeRing(wood)), stainPicture(2, redWine(wood)), stainPicture(3, ketchup()),
-        stainPicture(4, blueInk(wood)),    stainPicture(5, grease(wood)),  stainPicture(6, orangeJuice(wood)),
+        stainPicture(1, coffeeRing(wood)),
+        stainPicture(2, redWine(wood)),
+        stainPicture(3, ketchup()),
+        stainPicture(4, blueInk(wood)),
+        stainPicture(5, grease(wood)),
+        stainPicture(6, orangeJuice(wood)),
         stainPicture(7, mud()),
     };
 }
 
-std::vector<Picture> makeBonuses()
-{
+std::vector<Picture> makeBonuses() {
     const QSize wide(100, 25);
     const QSize square(30, 30);
     const QFont bold = gameFont(QStringLiteral("Liberation Sans"), 22, true);

@@ -9,8 +9,7 @@
 
 namespace artgen {
 
-QRgb Rgb::toQRgb(int alpha) const
-{
+QRgb Rgb::toQRgb(int alpha) const {
     auto channel = [](double v) { return int(std::lround(std::clamp(v, 0.0, 255.0))); };
     return qRgba(channel(r), channel(g), channel(b), alpha);
 }
@@ -21,14 +20,12 @@ Rgb mix(const Rgb& a, const Rgb& b, double t) { return a + (b - a) * t; }
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-double smoothStep(double edge0, double edge1, double x)
-{
+double smoothStep(double edge0, double edge1, double x) {
     const double t = clamp01((x - edge0) / (edge1 - edge0));
     return t * t * (3.0 - 2.0 * t);
 }
 
-QImage renderShader(int width, int height, const Shader& shader, int n)
-{
+QImage renderShader(int width, int height, const Shader& shader, int n) {
     QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -43,15 +40,14 @@ QImage renderShader(int width, int height, const Shader& shader, int n)
                 }
             }
             const double coverage = weight / double(n * n);
-            const Rgb colour = weight > 0.0 ? sum * (1.0 / weight) : Rgb {};
+            const Rgb colour = weight > 0.0 ? sum * (1.0 / weight) : Rgb{};
             line[x] = colour.toQRgb(int(std::lround(coverage * 255.0)));
         }
     }
     return image;
 }
 
-QImage flattenOnKey(const QImage& argb, QRgb key, double threshold)
-{
+QImage flattenOnKey(const QImage& argb, QRgb key, double threshold) {
     const QImage source = argb.convertToFormat(QImage::Format_ARGB32);
     QImage out(source.size(), QImage::Format_RGB32);
     const int limit = int(std::lround(threshold * 255.0));
@@ -72,8 +68,7 @@ QImage flattenOnKey(const QImage& argb, QRgb key, double threshold)
     return out;
 }
 
-QImage flattenOver(const QImage& argb, QColor background)
-{
+QImage flattenOver(const QImage& argb, QColor background) {
     QImage out(argb.size(), QImage::Format_RGB32);
     out.fill(background);
     QPainter painter(&out);
@@ -81,8 +76,7 @@ QImage flattenOver(const QImage& argb, QColor background)
     return out;
 }
 
-QFont gameFont(const QString& family, double pixelSize, bool bold, bool italic)
-{
+QFont gameFont(const QString& family, double pixelSize, bool bold, bool italic) {
     QFont font(family);
     font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
     font.setBold(bold);
@@ -93,8 +87,7 @@ QFont gameFont(const QString& family, double pixelSize, bool bold, bool italic)
     return font;
 }
 
-QPainterPath fittedText(const QString& text, const QFont& font, const QRectF& box)
-{
+QPainterPath fittedText(const QString& text, const QFont& font, const QRectF& box) {
     QPainterPath path;
     path.addText(0, 0, font, text);
     const QRectF bounds = path.boundingRect();
@@ -109,8 +102,7 @@ QPainterPath fittedText(const QString& text, const QFont& font, const QRectF& bo
 namespace {
 
 // Signed distance to a rounded square [0,1]^2 (negative inside).
-double roundedSquareDistance(double u, double v, double radius)
-{
+double roundedSquareDistance(double u, double v, double radius) {
     const double qx = std::abs(u - 0.5) - (0.5 - radius);
     const double qy = std::abs(v - 0.5) - (0.5 - radius);
     const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
@@ -118,8 +110,7 @@ double roundedSquareDistance(double u, double v, double radius)
 }
 
 // Height field of the cloth's soft crumples and one long fold.
-double clothHeight(double u, double v)
-{
+double clothHeight(double u, double v) {
     double h = fractalNoise(u * 2.6 + 3.1, v * 2.6 + 7.7, 4242u, 3) * 0.55;
     // A soft diagonal fold from lower left towards the middle.
     const double along = (u - v) * 0.7071;
@@ -136,8 +127,7 @@ struct ClothSurface {
     Rgb back = rgb(176, 212, 242);  // the folded-over flap shows the lighter reverse
 };
 
-double crumpleLight(double u, double v)
-{
+double crumpleLight(double u, double v) {
     const double e = 0.01;
     const double dx = (clothHeight(u + e, v) - clothHeight(u - e, v)) / (2 * e);
     const double dy = (clothHeight(u, v + e) - clothHeight(u, v - e)) / (2 * e);
@@ -145,8 +135,7 @@ double crumpleLight(double u, double v)
     return std::clamp(1.0 - 0.09 * dx - 0.09 * dy, 0.78, 1.14);
 }
 
-double fibreTexture(double u, double v, double cells)
-{
+double fibreTexture(double u, double v, double cells) {
     const auto cx = std::int32_t(std::floor(u * cells));
     const auto cy = std::int32_t(std::floor(v * cells));
     const bool weave = ((cx + cy) & 1) != 0;
@@ -155,8 +144,7 @@ double fibreTexture(double u, double v, double cells)
 
 } // namespace
 
-QImage renderCloth(int size, double margin)
-{
+QImage renderCloth(int size, double margin) {
     const ClothSurface cloth;
     const double span = size - 2.0 * margin;
     const double radius = 0.11;

@@ -19,8 +19,7 @@ double timeOf(std::size_t i) { return double(i) / kRate; }
 double ramp(double t, double start, double length) { return std::clamp((t - start) / length, 0.0, 1.0); }
 double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
-void mixInto(Buffer& target, const Buffer& source, double start, double gain = 1.0)
-{
+void mixInto(Buffer& target, const Buffer& source, double start, double gain = 1.0) {
     const auto offset = std::size_t(start * kRate);
     if (target.size() < offset + source.size())
         target.resize(offset + source.size(), 0.0);
@@ -29,16 +28,14 @@ void mixInto(Buffer& target, const Buffer& source, double start, double gain = 1
 }
 
 // Attack then exponential decay with time constant `tau`.
-double pluck(double t, double attack, double tau)
-{
+double pluck(double t, double attack, double tau) {
     if (t < attack)
         return t / attack;
     return std::exp(-(t - attack) / tau);
 }
 
 // Attack, hold, release: for sustained notes.
-double gate(double t, double attack, double length, double release)
-{
+double gate(double t, double attack, double length, double release) {
     if (t < attack)
         return std::sin(0.5 * kPi * t / attack);
     if (t < length)
@@ -51,13 +48,11 @@ double gate(double t, double attack, double length, double release)
 enum class Wave { Sine, Triangle, Square, Saw };
 
 // Band-limited oscillator built from harmonics below Nyquist; keeps sweeps free of aliasing.
-class Oscillator
-{
+class Oscillator {
 public:
     explicit Oscillator(Wave wave, double brightness = 1.0) : m_wave(wave), m_brightness(brightness) {}
 
-    double next(double frequency)
-    {
+    double next(double frequency) {
         m_phase += frequency / kRate;
         m_phase -= std::floor(m_phase);
         if (m_wave == Wave::Sine)
@@ -86,22 +81,32 @@ private:
 };
 
 // RBJ biquad whose frequency may change every sample.
-class Biquad
-{
+class Biquad {
 public:
     enum class Type { LowPass, BandPass, HighPass };
     explicit Biquad(Type type) : m_type(type) {}
 
-    double process(double x, double frequency, double q)
-    {
+    double process(double x, double frequency, double q) {
         const double w = 2 * kPi * std::clamp(frequency, 20.0, kRate * 0.45) / kRate;
         const double alpha = std::sin(w) / (2 * q);
         const double cosw = std::cos(w);
         double b0 = 0, b1 = 0, b2 = 0;
         switch (m_type) {
-        case Type::LowPass: b0 = (1 - cosw) / 2; b1 = 1 - cosw; b2 = b0; break;
-        case Type::HighPass: b0 = (1 + cosw) / 2; b1 = -(1 + cosw); b2 = b0; break;
-        case Type::BandPass: b0 = alpha; b1 = 0; b2 = -alpha; break;
+        case Type::LowPass:
+            b0 = (1 - cosw) / 2;
+            b1 = 1 - cosw;
+            b2 = b0;
+            break;
+        case Type::HighPass:
+            b0 = (1 + cosw) / 2;
+            b1 = -(1 + cosw);
+            b2 = b0;
+            break;
+        case Type::BandPass:
+            b0 = alpha;
+            b1 = 0;
+            b2 = -alpha;
+            break;
         }
         const double a0 = 1 + alpha;
         const double a1 = -2 * cosw;
@@ -120,8 +125,7 @@ private:
 };
 
 // A small room: four combs and two all-passes, mixed in lightly.
-Buffer withRoom(const Buffer& dry, double wet, double tail)
-{
+Buffer withRoom(const Buffer& dry, double wet, double tail) {
     Buffer out = dry;
     out.resize(dry.size() + std::size_t(tail * kRate), 0.0);
     const int combs[] = {1557, 1617, 1491, 1422};
@@ -157,8 +161,7 @@ Buffer withRoom(const Buffer& dry, double wet, double tail)
 
 // ---- the sounds ----
 
-Buffer menuMove()
-{
+Buffer menuMove() {
     Buffer b = silence(0.07);
     Random random(11);
     Biquad band(Biquad::Type::BandPass);
@@ -171,8 +174,7 @@ Buffer menuMove()
     return b;
 }
 
-Buffer menuClick()
-{
+Buffer menuClick() {
     Buffer b = silence(0.13);
     Random random(12);
     Biquad band(Biquad::Type::BandPass);
@@ -193,8 +195,7 @@ Buffer menuClick()
 }
 
 // A struck bell: slightly inharmonic partials that die away at different rates.
-Buffer bell(double frequency, double length)
-{
+Buffer bell(double frequency, double length) {
     Buffer b = silence(length);
     const double ratios[] = {1.0, 2.0, 3.01, 4.16, 5.43};
     const double levels[] = {1.0, 0.42, 0.22, 0.1, 0.05};
@@ -209,16 +210,14 @@ Buffer bell(double frequency, double length)
     return b;
 }
 
-Buffer point()
-{
+Buffer point() {
     Buffer b = silence(0.05);
-    mixInto(b, bell(noteHz(83), 0.5), 0.0, 0.8);  // B5
-    mixInto(b, bell(noteHz(88), 0.55), 0.065);    // E6
+    mixInto(b, bell(noteHz(83), 0.5), 0.0, 0.8); // B5
+    mixInto(b, bell(noteHz(88), 0.55), 0.065);   // E6
     return withRoom(b, 0.18, 0.15);
 }
 
-Buffer moreSpeed()
-{
+Buffer moreSpeed() {
     const double length = 0.75;
     Buffer b = silence(length);
     Oscillator saw(Wave::Saw);
@@ -235,8 +234,7 @@ Buffer moreSpeed()
     return b;
 }
 
-Buffer bonusSlow()
-{
+Buffer bonusSlow() {
     // Like a tape running down: two voices sag in pitch and darken.
     const double length = 1.1;
     Buffer b = silence(length);
@@ -256,8 +254,7 @@ Buffer bonusSlow()
 }
 
 // Brass-like note: saw with a filter that opens with the attack.
-Buffer brass(double frequency, double length, double vibrato)
-{
+Buffer brass(double frequency, double length, double vibrato) {
     Buffer b = silence(length + 0.12);
     Oscillator saw(Wave::Saw);
     Oscillator sub(Wave::Square, 0.7);
@@ -273,8 +270,7 @@ Buffer brass(double frequency, double length, double vibrato)
     return b;
 }
 
-Buffer bonus12()
-{
+Buffer bonus12() {
     Buffer b = silence(0.1);
     const int run[] = {67, 72, 76}; // G4 C5 E5
     for (int i = 0; i < 3; ++i)
@@ -284,8 +280,7 @@ Buffer bonus12()
     return withRoom(b, 0.2, 0.25);
 }
 
-Buffer bonusFast()
-{
+Buffer bonusFast() {
     const double length = 0.8;
     Buffer b = silence(length);
     Random random(15);
@@ -303,8 +298,7 @@ Buffer bonusFast()
     return b;
 }
 
-Buffer bonusWall()
-{
+Buffer bonusWall() {
     Buffer b = silence(0.55);
     Random random(16);
     Biquad low(Biquad::Type::LowPass);
@@ -323,8 +317,7 @@ Buffer bonusWall()
     return withRoom(b, 0.12, 0.1);
 }
 
-Buffer lifeLost()
-{
+Buffer lifeLost() {
     // Three sinking steps, then a long slide down an octave.
     Buffer b = silence(0.1);
     const int steps[] = {71, 70, 69};
@@ -348,26 +341,25 @@ Buffer lifeLost()
 }
 
 // Soft lead for the closing phrase: square and triangle blended.
-Buffer leadNote(double frequency, double length, bool vibrato)
-{
+Buffer leadNote(double frequency, double length, bool vibrato) {
     Buffer b = silence(length + 0.15);
     Oscillator square(Wave::Square, 0.85);
     Oscillator tri(Wave::Triangle);
     Biquad filter(Biquad::Type::LowPass);
     for (std::size_t i = 0; i < b.size(); ++i) {
         const double t = timeOf(i);
-        const double vib = vibrato ? 1.0 + 0.01 * std::sin(2 * kPi * 5.0 * t) * std::clamp((t - 0.3) / 0.4, 0.0, 1.0)
-                                   : 1.0;
+        const double vib =
+            vibrato ? 1.0 + 0.01 * std::sin(2 * kPi * 5.0 * t) * std::clamp((t - 0.3) / 0.4, 0.0, 1.0) : 1.0;
         const double f = frequency * vib;
         const double x = 0.55 * square.next(f) + tri.next(f);
-        const double env = gate(t, 0.01, length, 0.14) * (vibrato ? std::exp(-t / 1.6) : 0.85 + 0.15 * std::exp(-t / 0.08));
+        const double env =
+            gate(t, 0.01, length, 0.14) * (vibrato ? std::exp(-t / 1.6) : 0.85 + 0.15 * std::exp(-t / 0.08));
         b[i] = filter.process(x, 3200, 0.8) * env;
     }
     return b;
 }
 
-Buffer bassNote(double frequency, double length)
-{
+Buffer bassNote(double frequency, double length) {
     Buffer b = silence(length + 0.1);
     Oscillator tri(Wave::Triangle);
     for (std::size_t i = 0; i < b.size(); ++i) {
@@ -377,8 +369,7 @@ Buffer bassNote(double frequency, double length)
     return b;
 }
 
-Buffer gameOver()
-{
+Buffer gameOver() {
     // E D C B | A over Am - F - E - Am.
     Buffer b = silence(0.1);
     const double beat = 0.3;
@@ -400,8 +391,7 @@ Buffer gameOver()
 
 // ---- finishing ----
 
-double activeRms(const Buffer& b)
-{
+double activeRms(const Buffer& b) {
     const std::size_t window = std::size_t(kRate * 0.01);
     std::vector<double> energies;
     for (std::size_t start = 0; start + window <= b.size(); start += window) {
@@ -422,8 +412,7 @@ double activeRms(const Buffer& b)
     return std::sqrt(sum / count);
 }
 
-std::vector<float> finish(Buffer b)
-{
+std::vector<float> finish(Buffer b) {
     // Remove any DC offset the filters left.
     double mean = 0.0;
     for (double s : b)
@@ -457,15 +446,14 @@ std::vector<float> finish(Buffer b)
 
 } // namespace
 
-std::vector<Sound> makeSounds()
-{
+std::vector<Sound> makeSounds() {
     const auto sound = [](const char* name, Buffer b) {
-        return Sound {QStringLiteral("data/Sounds/%1.wav").arg(QLatin1String(name)), finish(std::move(b))};
+        return Sound{QStringLiteral("data/Sounds/%1.wav").arg(QLatin1String(name)), finish(std::move(b))};
     };
     return {
-        sound("Menu Move", menuMove()),       sound("Menu Click", menuClick()), sound("Point", point()),
-        sound("More speed", moreSpeed()),     sound("Bonus Slow", bonusSlow()), sound("Bonus 12", bonus12()),
-        sound("Bonus Fast", bonusFast()),     sound("Bonus Wall", bonusWall()), sound("Life lost", lifeLost()),
+        sound("Menu Move", menuMove()),   sound("Menu Click", menuClick()), sound("Point", point()),
+        sound("More speed", moreSpeed()), sound("Bonus Slow", bonusSlow()), sound("Bonus 12", bonus12()),
+        sound("Bonus Fast", bonusFast()), sound("Bonus Wall", bonusWall()), sound("Life lost", lifeLost()),
         sound("Game over", gameOver()),
     };
 }

@@ -15,8 +15,7 @@ constexpr char16_t kHighTable[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-int windows1252Byte(char16_t c)
-{
+int windows1252Byte(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return c;
     for (int i = 0; i < 32; ++i) {
@@ -26,14 +25,12 @@ int windows1252Byte(char16_t c)
     return -1;
 }
 
-[[noreturn]] void fail(const QString& message)
-{
+[[noreturn]] void fail(const QString& message) {
     std::fprintf(stderr, "scrubbix-artgen: %s\n", qPrintable(message));
     std::exit(1);
 }
 
-QString readUtf8(const QString& path)
-{
+QString readUtf8(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot read %1").arg(path));
@@ -42,8 +39,7 @@ QString readUtf8(const QString& path)
 
 } // namespace
 
-QByteArray toWindows1252Lines(const QString& text, const QString& what)
-{
+QByteArray toWindows1252Lines(const QString& text, const QString& what) {
     QString normalised = text;
     normalised.remove(QChar(0xFEFF));
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -59,14 +55,15 @@ QByteArray toWindows1252Lines(const QString& text, const QString& what)
         }
         const int byte = windows1252Byte(c.unicode());
         if (byte < 0)
-            fail(QStringLiteral("%1: U+%2 has no Windows-1252 byte").arg(what).arg(c.unicode(), 4, 16, QLatin1Char('0')));
+            fail(QStringLiteral("%1: U+%2 has no Windows-1252 byte")
+                     .arg(what)
+                     .arg(c.unicode(), 4, 16, QLatin1Char('0')));
         out.append(char(byte));
     }
     return out;
 }
 
-std::vector<TextFile> makeTextFiles(const QString& sourceDir)
-{
+std::vector<TextFile> makeTextFiles(const QString& sourceDir) {
     const char* help[] = {"Content", "Inhalt", "Technical problems", "Technisches", "Information", "Info"};
     std::vector<TextFile> files;
     for (const char* name : help) {

@@ -35,8 +35,7 @@ struct Board {
     std::vector<Segment> segments;
 };
 
-std::vector<Board> layOutBoards(Random& random)
-{
+std::vector<Board> layOutBoards(Random& random) {
     // Seven boards of slightly different widths, end joints staggered.
     std::vector<double> heights;
     double total = 0.0;
@@ -52,7 +51,7 @@ std::vector<Board> layOutBoards(Random& random)
         y += h / total * kTableHeight;
         board.bottom = int(std::lround(y));
         const int joint = random.unit() < 0.7 ? random.integer(90, 660) : -1;
-        std::vector<int> cuts {0};
+        std::vector<int> cuts{0};
         if (joint > 0)
             cuts.push_back(joint);
         cuts.push_back(kTableWidth);
@@ -73,8 +72,7 @@ std::vector<Board> layOutBoards(Random& random)
     return boards;
 }
 
-std::vector<Knot> placeKnots(Random& random)
-{
+std::vector<Knot> placeKnots(Random& random) {
     std::vector<Knot> knots;
     while (knots.size() < 5) {
         const double x = random.range(20, kTableWidth - 20);
@@ -86,15 +84,13 @@ std::vector<Knot> placeKnots(Random& random)
     return knots;
 }
 
-double distanceToMiddle(int x, int y)
-{
+double distanceToMiddle(int x, int y) {
     const double dx = std::max({double(kMiddle.left() - x), 0.0, double(x - kMiddle.right())});
     const double dy = std::max({double(kMiddle.top() - y), 0.0, double(y - kMiddle.bottom())});
     return std::hypot(dx, dy);
 }
 
-Rgb woodColour(int x, int y, const Board& board, const Segment& s, const std::vector<Knot>& knots)
-{
+Rgb woodColour(int x, int y, const Board& board, const Segment& s, const std::vector<Knot>& knots) {
     const Rgb light = rgb(222, 168, 108);
     const Rgb dark = rgb(168, 106, 58);
     const Rgb late = rgb(124, 72, 36);
@@ -144,8 +140,7 @@ Rgb woodColour(int x, int y, const Board& board, const Segment& s, const std::ve
 }
 
 // Dark gap between boards with a faint bevel on either side.
-double seamShade(int x, int y, const Board& board)
-{
+double seamShade(int x, int y, const Board& board) {
     double shade = 1.0;
     if (y == board.top && board.top > 0)
         shade *= 0.52;
@@ -167,8 +162,7 @@ double seamShade(int x, int y, const Board& board)
 
 // The track: polished along its middle, a bevelled table edge with a thin
 // inlay, and a shadow where it drops into the black middle.
-Rgb trackFinish(int x, int y, Rgb c)
-{
+Rgb trackFinish(int x, int y, Rgb c) {
     const int edge = std::min({x, y, kTableWidth - 1 - x, kTableHeight - 1 - y});
     const double toMiddle = distanceToMiddle(x, y);
     const double across = edge / (edge + toMiddle);
@@ -190,8 +184,7 @@ Rgb trackFinish(int x, int y, Rgb c)
 }
 
 // Two-pixel silver frame lying on the middle's edge.
-Rgb silverFrame(int x, int y, int ring)
-{
+Rgb silverFrame(int x, int y, int ring) {
     const double along = (x - kMiddle.left()) + (y - kMiddle.top()) * 1.3;
     const double sheen = 0.5 + 0.5 * std::cos(along * 0.012);
     if (ring == 0)
@@ -199,8 +192,7 @@ Rgb silverFrame(int x, int y, int ring)
     return mix(rgb(112, 116, 124), rgb(168, 172, 180), sheen);
 }
 
-void drawSparkle(QPainter& painter, QPointF centre, double radius, QColor colour)
-{
+void drawSparkle(QPainter& painter, QPointF centre, double radius, QColor colour) {
     QRadialGradient glow(centre, radius * 0.9);
     QColor halo = colour;
     halo.setAlpha(110);
@@ -224,8 +216,7 @@ void drawSparkle(QPainter& painter, QPointF centre, double radius, QColor colour
 
 } // namespace
 
-Picture makeBackground()
-{
+Picture makeBackground() {
     Random random(0x5C4B1u);
     const std::vector<Board> boards = layOutBoards(random);
     const std::vector<Knot> knots = placeKnots(random);
@@ -245,16 +236,15 @@ Picture makeBackground()
     for (int y = kMiddle.top(); y <= kMiddle.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = kMiddle.left(); x <= kMiddle.right(); ++x) {
-            const int ring = std::min({x - kMiddle.left(), y - kMiddle.top(), kMiddle.right() - x,
-                                       kMiddle.bottom() - y});
+            const int ring =
+                std::min({x - kMiddle.left(), y - kMiddle.top(), kMiddle.right() - x, kMiddle.bottom() - y});
             line[x] = ring < 2 ? silverFrame(x, y, ring).toQRgb() : qRgb(0, 0, 0);
         }
     }
     return {QStringLiteral("resources/Hintergrund.jpg"), image, std::nullopt};
 }
 
-Rgb averageTrackColour(const QImage& background)
-{
+Rgb averageTrackColour(const QImage& background) {
     Rgb sum;
     long count = 0;
     for (int y = 20; y < background.height() - 20; y += 2) {
@@ -269,8 +259,7 @@ Rgb averageTrackColour(const QImage& background)
     return sum * (1.0 / double(count));
 }
 
-Picture makeTitle()
-{
+Picture makeTitle() {
     QImage image(180, 65, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
@@ -308,8 +297,7 @@ Picture makeTitle()
     return {QStringLiteral("resources/Title.jpg"), image, std::nullopt};
 }
 
-Picture makeLife()
-{
+Picture makeLife() {
     QImage image = flattenOver(renderCloth(30, 3.0), Qt::black);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -318,8 +306,7 @@ Picture makeLife()
     return {QStringLiteral("resources/Life.jpg"), image, std::nullopt};
 }
 
-Picture makeLogo()
-{
+Picture makeLogo() {
     QImage image(500, 127, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -345,6 +332,7 @@ Picture makeLogo()
         const double y = 70.0 + i * 13.0;
         QPainterPath wave;
         wave.moveTo(0, y);
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): steps of 17.5 px add up exactly
         for (double x = 0; x <= 140; x += 17.5)
             wave.quadTo(x + 8.75, y - 6.0, x + 17.5, y);
         wave.lineTo(140, 130);
@@ -356,6 +344,7 @@ Picture makeLogo()
         painter.setBrush(Qt::NoBrush);
         QPainterPath crest;
         crest.moveTo(0, y);
+        // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter): steps of 17.5 px add up exactly
         for (double x = 0; x <= 140; x += 17.5)
             crest.quadTo(x + 8.75, y - 6.0, x + 17.5, y);
         painter.drawPath(crest);
@@ -384,8 +373,7 @@ Picture makeLogo()
     return {QStringLiteral("resources/Logo.jpg"), image, std::nullopt};
 }
 
-Picture makePlayer()
-{
+Picture makePlayer() {
     const QImage cloth = renderCloth(60, 3.0);
     QImage image(60, 60, QImage::Format_RGB32);
     for (int y = 0; y < 60; ++y) {
@@ -403,8 +391,7 @@ Picture makePlayer()
     return {QStringLiteral("resources/Spieler.bmp"), image, kClothKey};
 }
 
-Picture makeProgramIcon()
-{
+Picture makeProgramIcon() {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -14,28 +14,24 @@
 namespace artgen {
 namespace {
 
-void appendU16(QByteArray& out, unsigned value)
-{
+void appendU16(QByteArray& out, unsigned value) {
     out.append(char(value & 0xFF));
     out.append(char((value >> 8) & 0xFF));
 }
 
-void appendU32(QByteArray& out, std::uint32_t value)
-{
+void appendU32(QByteArray& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
         out.append(char((value >> (8 * i)) & 0xFF));
 }
 
-[[noreturn]] void fail(const QString& message)
-{
+[[noreturn]] void fail(const QString& message) {
     std::fprintf(stderr, "scrubbix-artgen: %s\n", qPrintable(message));
     std::exit(1);
 }
 
 } // namespace
 
-QByteArray encodeBmp24(const QImage& source)
-{
+QByteArray encodeBmp24(const QImage& source) {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     const int width = image.width();
     const int height = image.height();
@@ -77,12 +73,11 @@ QByteArray encodeBmp24(const QImage& source)
     return out;
 }
 
-QByteArray encodeJpeg(const QImage& source, int quality)
-{
+QByteArray encodeJpeg(const QImage& source, int quality) {
     const QImage image = source.convertToFormat(QImage::Format_RGB888);
 
-    jpeg_compress_struct info {};
-    jpeg_error_mgr errors {};
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
 
@@ -115,8 +110,7 @@ QByteArray encodeJpeg(const QImage& source, int quality)
     return out;
 }
 
-QByteArray encodeWav(const std::vector<float>& samples, int sampleRate)
-{
+QByteArray encodeWav(const std::vector<float>& samples, int sampleRate) {
     const auto dataBytes = std::uint32_t(samples.size() * 2);
     QByteArray out;
     out.append("RIFF", 4);
@@ -139,8 +133,7 @@ QByteArray encodeWav(const std::vector<float>& samples, int sampleRate)
     return out;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -21,8 +21,7 @@ using namespace artgen;
 
 namespace {
 
-QByteArray encodePicture(const Picture& picture)
-{
+QByteArray encodePicture(const Picture& picture) {
     if (picture.relativePath.endsWith(QLatin1String(".bmp")))
         return encodeBmp24(picture.image);
     if (picture.relativePath.endsWith(QLatin1String(".jpg")))
@@ -35,8 +34,7 @@ QByteArray encodePicture(const Picture& picture)
 }
 
 // What the file decodes to, so the contact sheet shows JPEG losses too.
-Picture asWritten(const Picture& picture, const QByteArray& bytes)
-{
+Picture asWritten(const Picture& picture, const QByteArray& bytes) {
     Picture shown = picture;
     const QImage decoded = QImage::fromData(bytes);
     if (!decoded.isNull())
@@ -44,8 +42,7 @@ Picture asWritten(const Picture& picture, const QByteArray& bytes)
     return shown;
 }
 
-void reportSound(const Sound& sound)
-{
+void reportSound(const Sound& sound) {
     double peak = 0.0, energy = 0.0;
     for (float s : sound.samples) {
         peak = std::max(peak, double(std::abs(s)));
@@ -58,8 +55,7 @@ void reportSound(const Sound& sound)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -78,8 +74,8 @@ int main(int argc, char** argv)
 
     Picture background = makeBackground();
     const Rgb wood = averageTrackColour(background.image);
-    std::vector<Picture> pictures {std::move(background), makeTitle(), makeLife(), makeLogo(), makePlayer(),
-                                   makeProgramIcon()};
+    std::vector<Picture> pictures{std::move(background), makeTitle(),      makeLife(), makeLogo(),
+                                  makePlayer(),          makeProgramIcon()};
     for (Picture& p : makeStains(wood))
         pictures.push_back(std::move(p));
     for (Picture& p : makeBonuses())
@@ -90,8 +86,7 @@ int main(int argc, char** argv)
         const QByteArray bytes = encodePicture(picture);
         writeFile(root.filePath(picture.relativePath), bytes);
         written.push_back(asWritten(picture, bytes));
-        std::printf("  %-40s %dx%d\n", qPrintable(picture.relativePath), picture.image.width(),
-                    picture.image.height());
+        std::printf("  %-40s %dx%d\n", qPrintable(picture.relativePath), picture.image.width(), picture.image.height());
     }
 
     for (const Sound& sound : makeSounds()) {
