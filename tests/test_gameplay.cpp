@@ -255,6 +255,7 @@ TEST_F(Gameplay, ALetterOrTheSpaceBarOnGameOverDoesWhatEnterDoes) {
         EXPECT_EQ(f->S.WallTop, Hidden);
         EXPECT_EQ(f->PMauer->y(), Hidden);
         EXPECT_EQ(f->surface.presented(), backgroundFrame());
+        EXPECT_EQ(f->focusWidget(), f) << "the window keeps the keyboard";
         EXPECT_TRUE(errors.shown.isEmpty());
     }
 }
@@ -279,6 +280,7 @@ TEST_F(Gameplay, AQualifyingResultLeavesTheGameForTheNameEntry) {
     character();
     EXPECT_FALSE(Shown(f->PAction));
     EXPECT_TRUE(Shown(f->PHighScoreNew));
+    EXPECT_EQ(f->focusWidget(), f->Edit1) << (f->focusWidget() ? f->focusWidget()->objectName().toStdString() : "none");
 }
 
 TEST_F(Gameplay, AnUnreadableHighScoreFileKeepsTheGameOverNoticeUntilTheNextKey) {
