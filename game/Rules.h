@@ -15,14 +15,14 @@ class GameEvents {
 public:
     virtual ~GameEvents() = default;
     virtual void playSound(const QString& relative) = 0;
-    virtual void showNotice(Notice n) = 0;      // its colour, then its text in the current language
-    virtual void startNoticeTimer() = 0;        // THinweis; a running one keeps its period
-    virtual void startBonusNoticeTimer() = 0;   // THinweisBonus; the same
-    virtual void pointsChanged() = 0;           // LPunkte shows Points
-    virtual void hideLifeIcon(int number) = 0;  // Leben1 .. Leben4
+    virtual void showNotice(Notice n) = 0;     // its colour, then its text in the current language
+    virtual void startNoticeTimer() = 0;       // THinweis; a running one keeps its period
+    virtual void startBonusNoticeTimer() = 0;  // THinweisBonus; the same
+    virtual void pointsChanged() = 0;          // LPunkte shows Points
+    virtual void hideLifeIcon(int number) = 0; // Leben1 .. Leben4
     virtual void stopTick() = 0;
-    virtual void wallChanged() = 0;             // the wall panel follows WallTop
-    virtual void blackenWall() = 0;             // the wall panel's colour to black
+    virtual void wallChanged() = 0; // the wall panel follows WallTop
+    virtual void blackenWall() = 0; // the wall panel's colour to black
     virtual void loadPicture(const QString& item, const QString& relative) = 0;
     virtual void drawScene() = 0;
 };

@@ -43,8 +43,12 @@ protected:
         random.draws = {630, 430, 0};
         f->dispatch([this] { f->LStartGameMouseUp(); });
     }
-    void key(int vk) { f->dispatch([this, vk] { f->FormKeyDown(vk); }); }
-    void character() { f->dispatch([this] { f->FormKeyPress(); }); }
+    void key(int vk) {
+        f->dispatch([this, vk] { f->FormKeyDown(vk); });
+    }
+    void character() {
+        f->dispatch([this] { f->FormKeyPress(); });
+    }
     // One tick, as the tick timer delivers it: only while it runs.
     void tick() {
         if (f->TAction->isActive())

@@ -44,20 +44,18 @@ TEST_F(Replay, AWholeGameFromStartToGameOverEndsWithItsScoreLivesSpeedAndNotice)
     f = &start();
 
     random.draws = {
-        170, 1, 30, 0,  // first stain on the top band at (200, 60), picture 1
-        1, 370, 1, 30,  // next at (400, 60)
-        2, 30, 170,     // in the left column at (60, 200)
-        3, 30, 320,     // at (60, 350)
-        4, 270, 1, 30,  // on the top band at (300, 60)
-        5, 630, 430,    // in the right column at (660, 460), never reached
+        170, 1,   30,  0,  // first stain on the top band at (200, 60), picture 1
+        1,   370, 1,   30, // next at (400, 60)
+        2,   30,  170,     // in the left column at (60, 200)
+        3,   30,  320,     // at (60, 350)
+        4,   270, 1,   30, // on the top band at (300, 60)
+        5,   630, 430,     // in the right column at (660, 460), never reached
     };
     f->dispatch([this] { f->LStartGameMouseUp(); });
     play({
-        Key{39}, Ticks{200}, // right along the top band: two stains, then the outer edge
-        Character{},
-        Key{40}, Ticks{200}, // down the left column: two stains, then the bottom edge
-        Character{},
-        Key{38}, Key{39}, Ticks{200}, // of two arrows between ticks the later counts: right again
+        Key{39}, Ticks{200},                       // right along the top band: two stains, then the outer edge
+        Character{}, Key{40}, Ticks{200},          // down the left column: two stains, then the bottom edge
+        Character{}, Key{38}, Key{39}, Ticks{200}, // of two arrows between ticks the later counts: right again
     });
 
     EXPECT_EQ(f->S.Points, 5);

@@ -173,12 +173,9 @@ TEST(Movement, MovesBySpeedInTheDirectionAndNotAtAllWhenStanding) {
 
 TEST(WallPushBack, SetsAHorizontalPlayerBackToTouchTheWallAndLeavesAVerticalOne) {
     const ClampCase cases[] = {
-        {"heading right into it", 316, 45, Rechts, 310, 45},
-        {"heading left into it", 374, 45, Links, 380, 45},
-        {"heading down onto it", 340, 345, Unten, 340, 345},
-        {"heading up into it", 340, 100, Oben, 340, 100},
-        {"clear of it", 300, 45, Rechts, 300, 45},
-        {"touching already", 310, 45, Rechts, 310, 45},
+        {"heading right into it", 316, 45, Rechts, 310, 45}, {"heading left into it", 374, 45, Links, 380, 45},
+        {"heading down onto it", 340, 345, Unten, 340, 345}, {"heading up into it", 340, 100, Oben, 340, 100},
+        {"clear of it", 300, 45, Rechts, 300, 45},           {"touching already", 310, 45, Rechts, 310, 45},
     };
     for (const ClampCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,14 +330,10 @@ TEST(BonusDraw, MarksExactlyOneBonusOfTheColourPendingAndItsFlag) {
         Bonus pending;
         int reseeds;
     } cases[] = {
-        {"green 0", {0, 0}, Bonus::Green12, 2},
-        {"green 1", {0, 1}, Bonus::GreenLessSpeed, 2},
-        {"green 2", {0, 2}, Bonus::Green12, 2},
-        {"green 3", {0, 3}, Bonus::GreenLessSpeed, 2},
-        {"red 0", {1, 0}, Bonus::RedWall, 2},
-        {"red 1", {1, 1}, Bonus::RedMoreSpeed, 2},
-        {"red 2", {1, 2}, Bonus::RedWall, 2},
-        {"red 3", {1, 3}, Bonus::RedMoreSpeed, 2},
+        {"green 0", {0, 0}, Bonus::Green12, 2}, {"green 1", {0, 1}, Bonus::GreenLessSpeed, 2},
+        {"green 2", {0, 2}, Bonus::Green12, 2}, {"green 3", {0, 3}, Bonus::GreenLessSpeed, 2},
+        {"red 0", {1, 0}, Bonus::RedWall, 2},   {"red 1", {1, 1}, Bonus::RedMoreSpeed, 2},
+        {"red 2", {1, 2}, Bonus::RedWall, 2},   {"red 3", {1, 3}, Bonus::RedMoreSpeed, 2},
         {"yellow", {2}, Bonus::YellowRisk, 1},
     };
     for (const auto& c : cases) {
@@ -490,7 +483,8 @@ TEST_F(PickupTick, EveryFifthStainSpeedsUpWithItsNoticeInsteadOfThePointSound) {
     tick();
     EXPECT_EQ(s.Speed, 38);
     EXPECT_EQ(s.SpeedUpCount, 0);
-    EXPECT_EQ(e.log.mid(0, 4), QStringList({"points", "notice More speed!", "THinweis", "sound Sounds\\More speed.wav"}));
+    EXPECT_EQ(e.log.mid(0, 4),
+              QStringList({"points", "notice More speed!", "THinweis", "sound Sounds\\More speed.wav"}));
     EXPECT_EQ(e.count("sound Sounds\\Point.wav"), 0);
 }
 
@@ -612,7 +606,8 @@ TEST_F(BonusTick, EachBonusPlaysItsSoundShowsItsNoticeAndTakesEffect) {
         e.log.clear();
         put(c.bonus);
         BonusPickups(s, r, e);
-        EXPECT_EQ(e.log.mid(0, 3), QStringList({QString("sound ") + c.sound, QString("notice ") + c.notice, "THinweisBonus"}));
+        EXPECT_EQ(e.log.mid(0, 3),
+                  QStringList({QString("sound ") + c.sound, QString("notice ") + c.notice, "THinweisBonus"}));
         EXPECT_EQ(s.bonusY(c.bonus), Hidden);
         EXPECT_EQ(s.Speed, c.bonus == Bonus::GreenLessSpeed ? 6 : c.bonus == Bonus::RedMoreSpeed ? 14 : 10);
         EXPECT_EQ(s.Points, c.bonus == Bonus::Green12 ? 15 : 3);
@@ -667,8 +662,14 @@ TEST(CrashHandling, TakesASpareLifeAndItsIconOrEndsTheGame) {
         QStringList log;
         int livesAfter;
     } cases[] = {
-        {2, {"stop", "sound Sounds\\Life lost.wav", "notice Life lost. Press Enter to start your next life.", "hide Leben2", "draw"}, 1},
-        {1, {"stop", "sound Sounds\\Life lost.wav", "notice Life lost. Press Enter to start your next life.", "hide Leben1", "draw"}, 0},
+        {2,
+         {"stop", "sound Sounds\\Life lost.wav", "notice Life lost. Press Enter to start your next life.",
+          "hide Leben2", "draw"},
+         1},
+        {1,
+         {"stop", "sound Sounds\\Life lost.wav", "notice Life lost. Press Enter to start your next life.",
+          "hide Leben1", "draw"},
+         0},
         {0, {"stop", "sound Sounds\\Game over.wav", "notice Game over. Press Enter to continue.", "draw"}, 0},
     };
     for (const auto& c : cases) {
