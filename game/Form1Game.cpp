@@ -34,10 +34,7 @@ public:
     void startNoticeTimer() override { StartIfStopped(f_.THinweis); }
     void startBonusNoticeTimer() override { StartIfStopped(f_.THinweisBonus); }
     void pointsChanged() override { f_.LPunkte->setText(QString::number(f_.S.Points)); }
-    void hideLifeIcon(int number) override {
-        if (number >= 1 && number <= int(f_.Leben.size()))
-            f_.Leben[std::size_t(number - 1)]->hide();
-    }
+    void hideLifeIcon(int number) override { f_.Leben.at(std::size_t(number - 1))->hide(); }
     void stopTick() override { f_.TAction->stop(); }
     void wallChanged() override { f_.PMauer->move(WallLeft, f_.S.WallTop); }
     void blackenWall() override { f_.PMauer->setColor(Qt::black); }
