@@ -1,9 +1,11 @@
 # Thin wrapper over CMake: configure once, build, run or test.
+SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test bench assets install clean
+.PHONY: dev-deps format format-check lint test-sanitize ci
 
 all: build
 
@@ -39,3 +41,58 @@ install: build
 
 clean:
 	rm -rf $(BUILD)
+
+# --- Engineering habits: code style, static analysis, sanitizers ---
+
+# clang-format and clang-tidy, installed with the rest when missing.
+dev-deps:
+	@SCRUBBIX_DEV_TOOLS=1 tools/install-deps.sh
+
+# The project's own code; build folders and generated code stay out.
+OWN_DIRS := platform shell game menu highscore help tests bench tools
+OWN_SOURCES = $(shell find $(OWN_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+
+format: dev-deps
+	@clang-format -i $(OWN_SOURCES)
+
+# Fails on any drift from .clang-format and shows what `make format` would change.
+format-check: dev-deps
+	@drift=""; \
+	for f in $(OWN_SOURCES); do \
+	  clang-format --dry-run --Werror "$$f" >/dev/null 2>&1 || drift="$$drift $$f"; \
+	done; \
+	if [ -n "$$drift" ]; then \
+	  for f in $$drift; do clang-format "$$f" | diff -u "$$f" - | head -40; done; \
+	  echo "Not formatted (run make format):"; for f in $$drift; do echo "  $$f"; done; \
+	  exit 1; \
+	fi; \
+	echo "Format check: clean"
+
+# clang-tidy over the own .cpp files of $(BUILD)'s compile_commands.json, in
+# parallel, largest first; the checks and the header filter are in .clang-tidy.
+# The build comes first so that the moc headers the sources include exist.
+lint: dev-deps build
+	@set -o pipefail; \
+	grep -o '"file": "[^"]*"' $(BUILD)/compile_commands.json | cut -d'"' -f4 \
+	  | grep -E '^$(CURDIR)/($(subst $(eval) ,|,$(OWN_DIRS)))/.*\.cpp$$' | sort -u | xargs -r ls -S \
+	  | xargs -r -P $(JOBS) -n 1 clang-tidy -p $(BUILD) --quiet --use-color=false 2>&1 \
+	  | sed '/^[0-9]* warnings\? generated\.$$/d' \
+	  && echo "Lint: clean"
+
+# The whole test suite under AddressSanitizer (with leak detection) and
+# UndefinedBehaviorSanitizer, in its own build folder, headless as `make test`.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_ENV = \
+  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+$(SANITIZE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(SANITIZE_BUILD) -DBUILD_TESTING=ON -DSCRUBBIX_SANITIZE=ON -DSCRUBBIX_BUILD_TOOLS=OFF $(CMAKE_FLAGS)
+
+test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target scrubbix_tests
+	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+ci:
+	.ci/run
