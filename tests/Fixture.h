@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -32,6 +33,16 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(bytes);
+}
+
+// A pointer move without a button, handed to the control's own window as the
+// window system hands it: Qt finds the control under it and applies its rules.
+// (0, 0) is no point to QTest: it means the centre.
+inline void MoveOver(QWidget* control, QPoint at) {
+    QWidget* top = control->window();
+    const QPoint inWindow = control->mapTo(top, at);
+    ASSERT_FALSE(inWindow.isNull());
+    QTest::mouseMove(top->windowHandle(), inWindow);
 }
 
 // A program folder in a temporary directory with the delivered data files and

@@ -11,18 +11,9 @@
 
 using namespace scrubbix;
 using scrubbix::testing::GameFixture;
+using scrubbix::testing::MoveOver;
 
 namespace {
-
-// A pointer move without a button, handed to the control's own window as the
-// window system hands it: Qt finds the control under it and applies its rules.
-// (0, 0) is no point to QTest: it means the centre.
-void MoveOver(QWidget* control, QPoint at) {
-    QWidget* top = control->window();
-    const QPoint inWindow = control->mapTo(top, at);
-    ASSERT_FALSE(inWindow.isNull());
-    QTest::mouseMove(top->windowHandle(), inWindow);
-}
 
 const char* const kLanguageFile = "Language\\Language.sbx";
 
