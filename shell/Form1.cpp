@@ -48,7 +48,9 @@ TForm1::TForm1(const Services& s, QWidget* parent) : QWidget(parent), services(s
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
     setAutoFillBackground(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // Keys reach the window whenever no control has the focus; a click on the
+    // window must not take the focus away from the name box.
+    setFocusPolicy(Qt::NoFocus);
 
     createImages();
     createLayout();

@@ -418,12 +418,12 @@ TEST_F(Gameplay, ASecondMessageDoesNotRestartARunningNoticeTimer) {
     tick();
     ASSERT_TRUE(f->THinweisBonus->isActive());
     const int before = f->THinweisBonus->remainingTime();
-    QThread::msleep(200);
+    QThread::msleep(400); // well past the 5 % slack of a coarse 1500 ms timer
     f->S.RedMoreSpeedX = f->S.PlayerX;
     f->S.RedMoreSpeedY = f->S.PlayerY;
     tick();
     EXPECT_EQ(f->LHinweis->text(), "A lot more speed!");
-    EXPECT_LT(f->THinweisBonus->remainingTime(), before - 100);
+    EXPECT_LT(f->THinweisBonus->remainingTime(), before - 250);
 }
 
 TEST_F(Gameplay, GermanNoticesDriveThePhasesAsTheEnglishOnesDo) {

@@ -381,3 +381,22 @@ TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HighScoreEntry, ClicksOnTheEntryPageLeaveTheKeyboardInTheNameBox) {
+    writeFile(HighScoreFile, Ranks({"31", "23", "23", "10", "5"}));
+    TForm1& form = startShown();
+    gameOver(form, 40);
+    ASSERT_EQ(QApplication::focusWidget(), form.Edit1);
+    for (QWidget* clicked : {static_cast<QWidget*>(form.PHighScoreNew), static_cast<QWidget*>(form.Label7),
+                             static_cast<QWidget*>(form.ShOK), static_cast<QWidget*>(&form)}) {
+        SCOPED_TRACE(clicked->objectName().toStdString());
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(QApplication::focusWidget(), form.Edit1);
+    }
+    typeAndEnter("Zoe");
+    EXPECT_EQ(form.LName[0]->text(), "Zoe");
+}
+
+} // namespace
