@@ -77,7 +77,10 @@ DrawSurface::DrawSurface(int width, int height)
     front_.fill(Qt::black);
 }
 
-void DrawSurface::fillBlack() { back_.fill(Qt::black); }
+void DrawSurface::fillBlack() {
+    back_.fill(Qt::black);
+    drawing_.clear();
+}
 
 void DrawSurface::draw(const ImageList::Item& item, int x, int y) {
     if (item.drawable.isNull())
@@ -88,19 +91,42 @@ void DrawSurface::draw(const ImageList::Item& item, int x, int y) {
     QPainter painter(&back_);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(x, y, item.drawable);
+    drawing_.push_back({item.drawable.cacheKey(), target.intersected(back_.rect())});
+}
+
+QRegion DrawSurface::changedSincePresented() const {
+    if (!anyPresented_)
+        return QRegion(back_.rect());
+    QRegion changed;
+    const std::size_t n = std::max(drawing_.size(), presentedDrawing_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool inNew = i < drawing_.size(), inOld = i < presentedDrawing_.size();
+        if (inNew && inOld && drawing_[i] == presentedDrawing_[i])
+            continue;
+        if (inNew)
+            changed += drawing_[i].box;
+        if (inOld)
+            changed += presentedDrawing_[i].box;
+    }
+    return changed;
 }
 
 void DrawSurface::present() {
+    const QRegion changed = changedSincePresented();
     // Every frame starts with a fill, so the old front can be the next back buffer.
     std::swap(back_, front_);
+    std::swap(drawing_, presentedDrawing_);
+    drawing_.clear();
+    anyPresented_ = true;
     ++presents_;
-    if (onPresent_)
-        onPresent_();
+    // Only the changed part goes to the window system: the frame itself is always drawn whole.
+    if (onPresent_ && !changed.isEmpty())
+        onPresent_(changed);
 }
 
 SurfaceWidget::SurfaceWidget(DrawSurface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    surface_.setOnPresent([this] { update(); });
+    surface_.setOnPresent([this](const QRegion& changed) { update(changed); });
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent*) {

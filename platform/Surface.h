@@ -2,8 +2,10 @@
 
 #include <QHash>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace scrubbix {
 
@@ -43,13 +45,25 @@ public:
     const QImage& presented() const { return front_; }
     const QImage& backBuffer() const { return back_; }
     int presentCount() const { return presents_; }
-    void setOnPresent(std::function<void()> f) { onPresent_ = std::move(f); }
+    // Told after each present which part of the shown frame changed.
+    void setOnPresent(std::function<void(const QRegion&)> f) { onPresent_ = std::move(f); }
 
 private:
+    // What a frame drew, in order: two frames with equal lists are equal
+    // outside the boxes of the entries that differ.
+    struct Drawn {
+        qint64 image;
+        QRect box;
+        bool operator==(const Drawn&) const = default;
+    };
+    QRegion changedSincePresented() const;
+
     QImage back_;
     QImage front_;
+    std::vector<Drawn> drawing_, presentedDrawing_;
+    bool anyPresented_ = false;
     int presents_ = 0;
-    std::function<void()> onPresent_;
+    std::function<void(const QRegion&)> onPresent_;
 };
 
 // The widget that shows the last presented frame, scaled without smoothing.

@@ -199,3 +199,37 @@ TEST(ImageList, ReportsMissingAndBrokenBitmaps) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DrawSurface, TellsWhichPartOfTheShownFrameChanged) {
+    ImageList images;
+    images.add("table", Solid(750, 550, qRgb(200, 150, 100)), false, 0);
+    images.add("box", Solid(60, 60, qRgb(10, 20, 30)), false, 0);
+    images.refresh("table");
+    images.refresh("box");
+    DrawSurface surface;
+    QList<QRegion> told;
+    surface.setOnPresent([&](const QRegion& r) { told << r; });
+    auto frame = [&](int boxX) {
+        surface.fillBlack();
+        surface.draw(images.find("table"), 0, 0);
+        surface.draw(images.find("box"), boxX, 45);
+        surface.present();
+    };
+    frame(45);
+    frame(45);
+    frame(51);
+    images.add("box", Solid(60, 60, qRgb(1, 2, 3)), false, 0); // a new picture, same place
+    images.refresh("box");
+    frame(51);
+    surface.fillBlack();
+    surface.present(); // the table is gone: everything it covered changed
+    ASSERT_EQ(told.size(), 4) << "an unchanged frame is not sent again";
+    EXPECT_EQ(told[0], QRegion(0, 0, 750, 550));
+    EXPECT_EQ(told[1], QRegion(45, 45, 60, 60) + QRegion(51, 45, 60, 60));
+    EXPECT_EQ(told[2], QRegion(51, 45, 60, 60));
+    EXPECT_EQ(told[3], QRegion(0, 0, 750, 550));
+}
+
+} // namespace
