@@ -41,8 +41,8 @@ public:
     void Timer1Timer();
 
     QString HelpDir;
-    int HelpSection = 0;  // 0 none, 1 content, 2 technical problems, 3 information
-    int HelpLanguage = 0; // 1 English, 2 German; 0 before the first showing
+    int HelpSection = 0;                         // 0 none, 1 content, 2 technical problems, 3 information
+    int HelpLanguage = 0;                        // 1 English, 2 German; 0 before the first showing
     QString path(const QString& relative) const; // HelpDir + a backslash relative path
 
     Services services;

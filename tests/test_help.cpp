@@ -64,7 +64,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(help.get()));
     }
 
-    TLabel* label(int section) const { return std::array{help->LContent, help->LTechnical, help->LInformation}[section - 1]; }
+    TLabel* label(int section) const {
+        return std::array{help->LContent, help->LTechnical, help->LInformation}[section - 1];
+    }
     TShape* shape(int section) const {
         return std::array{help->ShContent, help->ShTechnical, help->ShInformation}[section - 1];
     }
@@ -141,9 +143,8 @@ struct ControlRow {
 };
 
 const ControlRow kHelpLayout[] = {
-    {"ShContent", {17, 12, 199, 30}},    {"LContent", {19, 15, 195, 24}},
-    {"ShTechnical", {226, 12, 199, 30}}, {"LTechnical", {228, 15, 195, 24}},
-    {"ShInformation", {125, 52, 199, 30}}, {"LInformation", {127, 55, 195, 24}},
+    {"ShContent", {17, 12, 199, 30}},   {"LContent", {19, 15, 195, 24}},       {"ShTechnical", {226, 12, 199, 30}},
+    {"LTechnical", {228, 15, 195, 24}}, {"ShInformation", {125, 52, 199, 30}}, {"LInformation", {127, 55, 195, 24}},
     {"Memo1", {8, 96, 425, 361}},
 };
 

@@ -34,16 +34,26 @@ struct RankCase {
 
 TEST(HighScoreRules, AResultTakesTheBestRankWithLowerPointsAndTheRanksBelowMoveDown) {
     const RankCase cases[] = {
-        {"a tie goes below the equal results", {"31", "23", "23", "10", "5"}, 23, true, 4,
+        {"a tie goes below the equal results",
+         {"31", "23", "23", "10", "5"},
+         23,
+         true,
+         4,
          {"name1", "name2", "name3", "new", "name4"}},
-        {"above every result", {"31", "23", "23", "10", "5"}, 32, true, 1,
+        {"above every result", {"31", "23", "23", "10", "5"}, 32, true, 1, {"new", "name1", "name2", "name3", "name4"}},
+        {"the file is taken unsorted",
+         {"5", "10", "31", "-", "-"},
+         8,
+         true,
+         1,
          {"new", "name1", "name2", "name3", "name4"}},
-        {"the file is taken unsorted", {"5", "10", "31", "-", "-"}, 8, true, 1,
-         {"new", "name1", "name2", "name3", "name4"}},
-        {"only the fifth is beaten", {"31", "23", "23", "10", "5"}, 6, true, 5,
+        {"only the fifth is beaten",
+         {"31", "23", "23", "10", "5"},
+         6,
+         true,
+         5,
          {"name1", "name2", "name3", "name4", "new"}},
-        {"empty slots count as 0", {"7", "-", "-", "-", "-"}, 1, true, 2,
-         {"name1", "new", "name2", "name3", "name4"}},
+        {"empty slots count as 0", {"7", "-", "-", "-", "-"}, 1, true, 2, {"name1", "new", "name2", "name3", "name4"}},
         {"equal to the fifth", {"31", "23", "23", "10", "5"}, 5, false, 0, {}},
         {"0 against empty slots", {"-", "-", "-", "-", "-"}, 0, false, 0, {}},
         {"below the fifth", {"31", "23", "23", "10", "5"}, 4, false, 0, {}},
@@ -147,8 +157,11 @@ protected:
 };
 
 TEST_F(HighScorePage, ShowsTheFileUnchangedInWhiteRowsAtFullWidth) {
-    const QStringList lines = {"Tom", "31", "15.12.2023 20:05:11", "<b>x</b>", "23", "15.12.2023 07:17:42",
-                               "Lisa", "abc", "", "-", "-", "-", "-", "-", "-"};
+    const QStringList lines = {"Tom",      "31",  "15.12.2023 20:05:11",
+                               "<b>x</b>", "23",  "15.12.2023 07:17:42",
+                               "Lisa",     "abc", "",
+                               "-",        "-",   "-",
+                               "-",        "-",   "-"};
     writeFile(HighScoreFile, fifteen(lines));
     TForm1& form = start();
     form.LName[4]->setFontColor(QColor(255, 255, 0)); // left yellow by an earlier entry

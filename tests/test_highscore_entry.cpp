@@ -95,10 +95,10 @@ TEST_F(HighScoreEntry, TheWorkedExampleFillsTheFileByteForByte) {
         QTest::mouseClick(form.LBack, Qt::LeftButton);
     }
     EXPECT_TRUE(errors.shown.isEmpty());
-    EXPECT_EQ(readFile(HighScoreFile), CrLfLines(QStringList{"Tom", "31", "15.12.2023 20:05:11", "Anna", "23",
-                                                             "15.12.2023 07:17:42", "Lisa", "23",
-                                                             "16.12.2023 09:30:05"} +
-                                                 Hyphens(6)));
+    EXPECT_EQ(readFile(HighScoreFile),
+              CrLfLines(QStringList{"Tom", "31", "15.12.2023 20:05:11", "Anna", "23", "15.12.2023 07:17:42", "Lisa",
+                                    "23", "16.12.2023 09:30:05"} +
+                        Hyphens(6)));
     const char* shownNames[] = {"Tom", "Anna", "Lisa", "-", "-"};
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(form.LName[k]->text(), shownNames[k]);
@@ -213,8 +213,7 @@ TEST_F(HighScoreEntry, OkStoresAnEmptyName) {
     gameOver(form, 4);
     QTest::mouseClick(form.LOK, Qt::LeftButton);
     EXPECT_TRUE(errors.shown.isEmpty());
-    EXPECT_EQ(readFile(HighScoreFile),
-              CrLfLines(QStringList{"", "4", "15.12.2023 07:17:42"} + Hyphens(12)));
+    EXPECT_EQ(readFile(HighScoreFile), CrLfLines(QStringList{"", "4", "15.12.2023 07:17:42"} + Hyphens(12)));
     EXPECT_EQ(form.LName[0]->text(), "");
     EXPECT_EQ(form.LPoints[0]->text(), "4");
 }
@@ -301,7 +300,8 @@ TEST_F(HighScoreEntry, AFailedQualificationTestShowsNoEntryPage) {
         QString message;
     } cases[] = {
         {"missing file", "", "Cannot open file %1."},
-        {"a word on line 13", CrLfLines(Hyphens(13) + QStringList{"many", "-"}), "'many' is not a valid integer value."},
+        {"a word on line 13", CrLfLines(Hyphens(13) + QStringList{"many", "-"}),
+         "'many' is not a valid integer value."},
         {"a file of thirteen lines", CrLfLines(Hyphens(13)), "'' is not a valid integer value."},
     };
     for (const auto& c : cases) {
@@ -351,9 +351,7 @@ TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
             QDir().mkpath(hsPath());
             break;
         case FolderRemoved: QDir(file("High Score")).removeRecursively(); break;
-        case ReadOnly:
-            QFile::setPermissions(hsPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-            break;
+        case ReadOnly: QFile::setPermissions(hsPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther); break;
         }
         if (c.cause == ReadOnly && QFileInfo(hsPath()).isWritable()) {
             std::cout << "[   NOTE   ] running as root: the read-only file can be written, case left out\n";

@@ -59,8 +59,7 @@ struct FileCase {
 
 const FileCase kFiles[] = {
     {"German without a line end, back to English", "2", "E", "1", 1},
-    {"further lines stay through switches", "1\r\nsecond\r\n\r\nfourth\r\n", "GEG",
-     "2\r\nsecond\r\n\r\nfourth\r\n", 2},
+    {"further lines stay through switches", "1\r\nsecond\r\n\r\nfourth\r\n", "GEG", "2\r\nsecond\r\n\r\nfourth\r\n", 2},
     {"further lines without a final line end", "1\r\nsecond", "GE", "1\r\nsecond", 1},
     {"a lone LF comes back as CR LF", "1\nsecond\n", "G", "2\r\nsecond\r\n", 2},
     {"a lone CR comes back as CR LF", "2\rsecond\rthird", "E", "1\r\nsecond\r\nthird", 1},

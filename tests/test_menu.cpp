@@ -19,7 +19,7 @@ protected:
         f.PStart->move(0, 560);
         f.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
-        help->Timer1->stop(); // the help window's ticks are called by hand
+        help->Timer1->stop();        // the help window's ticks are called by hand
         moveOver(f.DXDraw1, {5, 5}); // a resting place, so the next move is a move
         return f;
     }
@@ -133,7 +133,8 @@ TEST_F(Menu, MovingStraightFromOneMenuButtonToAnotherLeavesOnlyTheSecondHighligh
         for (size_t b = 0; b < menu.size(); ++b) {
             if (a == b)
                 continue;
-            SCOPED_TRACE(QStringLiteral("from %1 to %2").arg(menu[a].label->text(), menu[b].label->text()).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("from %1 to %2").arg(menu[a].label->text(), menu[b].label->text()).toStdString());
             moveOver(f.Panel1, {2 + int(a), 2 + int(b)});
             moveOver(menu[a].label);
             sound.played.clear();
@@ -260,12 +261,9 @@ struct ReleaseCase {
 };
 
 const ReleaseCase kReleases[] = {
-    {"HELP label, left", false, false, Qt::LeftButton},
-    {"HELP label, right", false, false, Qt::RightButton},
-    {"HELP shape, middle", false, true, Qt::MiddleButton},
-    {"QUIT label, left", true, false, Qt::LeftButton},
-    {"QUIT shape, right", true, true, Qt::RightButton},
-    {"QUIT label, middle", true, false, Qt::MiddleButton},
+    {"HELP label, left", false, false, Qt::LeftButton},    {"HELP label, right", false, false, Qt::RightButton},
+    {"HELP shape, middle", false, true, Qt::MiddleButton}, {"QUIT label, left", true, false, Qt::LeftButton},
+    {"QUIT shape, right", true, true, Qt::RightButton},    {"QUIT label, middle", true, false, Qt::MiddleButton},
 };
 
 TEST_F(Menu, EveryMouseButtonsReleaseOverHelpOrQuitRunsItsAction) {
