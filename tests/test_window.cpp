@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,21 +108,29 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     env.insert("QT_QPA_PLATFORM", "xcb");
     game.setProcessEnvironment(env);
     game.setWorkingDirectory(QDir::rootPath()); // it must find its files beside itself
+    game.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
     clock.start();
     game.start(program, {});
     ASSERT_TRUE(game.waitForStarted(5000));
 
+    // A loaded machine (or a sanitizer build) may take a while to map the window.
     QRect client;
-    while (client.isNull() && clock.elapsed() < 10000) {
+    while (client.isNull() && clock.elapsed() < 30000) {
         QThread::msleep(50);
         client = x.window("Scrubbix!");
     }
-    ASSERT_FALSE(client.isNull()) << "no window titled Scrubbix!";
+    ASSERT_FALSE(client.isNull()) << "no window titled Scrubbix!\n" << game.readAll().toStdString();
     EXPECT_EQ(client.size(), QSize(750, 550));
+    const qint64 mapped = clock.elapsed();
+    // 0.5 s and 2.5 s after the start, or as long after the window appeared.
+    const auto waitUntil = [&](qint64 fromStart, qint64 fromMapped) {
+        const qint64 due = std::max(fromStart, mapped + fromMapped);
+        if (clock.elapsed() < due)
+            QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
+    };
 
-    if (clock.elapsed() < 500)
-        QThread::msleep(500 - clock.elapsed());
+    waitUntil(500, 100);
     const QImage opening = x.screenshot().copy(client);
     Save(opening, "startup-0.5s.png");
     const QRect logo(125, 211, 500, 127);
@@ -129,8 +138,7 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     EXPECT_TRUE(IsWhite(opening.pixel(744, 544)));
     EXPECT_GT(Count(opening, logo, [](QRgb c) { return !IsWhite(c); }), 2000) << "the maker's logo";
 
-    if (clock.elapsed() < 2500)
-        QThread::msleep(2500 - clock.elapsed());
+    waitUntil(2500, 2300);
     const QImage menu = x.screenshot().copy(client);
     Save(menu, "startup-2.5s.png");
     const QRgb table = menu.pixel(20, 20);
