@@ -54,8 +54,6 @@ void TakeDownWall(TForm1& f) {
 
 } // namespace
 
-void SetUpGame(TForm1&) {}
-
 void TForm1::LStartGameMouseUp() {
     PlaySound(sounds::MenuClick);
     ResetForNewGame(S); // also the points, lives, bonuses and wall of the steps below

@@ -74,8 +74,6 @@ void SwitchLanguage(TForm1& f, int language) {
 
 } // namespace
 
-void SetUpMenu(TForm1&) {}
-
 void TForm1::LStartGameMouseMove() { HoverMenuButton(*this, ShStartGame); }
 void TForm1::LHighScoreMouseMove() { HoverMenuButton(*this, ShHighScore); }
 void TForm1::LHelpMouseMove() { HoverMenuButton(*this, ShHelp); }

@@ -56,8 +56,6 @@ TForm1::TForm1(const Services& s, QWidget* parent) : QWidget(parent), services(s
     createLayout();
     createTimers();
     bindHandlers();
-    SetUpGame(*this);
-    SetUpMenu(*this);
     SetUpHighScore(*this);
     dispatch([this] { FormCreate(); });
 }

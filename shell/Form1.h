@@ -148,11 +148,6 @@ public:
 
     TFormHelp* FormHelp = nullptr;
 
-    // Each area may add its own members below its marker.
-    // --- game area ---
-    // --- menu area ---
-    // --- high score area ---
-
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -171,10 +166,8 @@ private:
 void SetHighlighted(TShape* shape, TLabel* label, bool highlighted);
 bool IsHighlighted(const TShape* shape);
 
-// Set-up steps of each area, run at the end of the window's construction,
-// before FormCreate: connections and control settings the area owns.
-void SetUpGame(TForm1& form);
-void SetUpMenu(TForm1& form);
+// The high score area's own control settings (the name box filter), run at the
+// end of the window's construction, before FormCreate.
 void SetUpHighScore(TForm1& form);
 
 } // namespace scrubbix
