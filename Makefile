@@ -23,6 +23,9 @@ build: configure
 run: build
 	$(BUILD)/scrubbix
 
+# The test targets also generate the locales the date tests use.
+test test-sanitize: export SCRUBBIX_TEST_LOCALES = 1
+
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 

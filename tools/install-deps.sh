@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libqt6multimedia6 libgl-dev
+  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins qt6-wayland libqt6multimedia6 libgl-dev
   libjpeg62-turbo-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -30,7 +30,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The high score date tests format under German and US regional settings.
+# The high score date tests format under German and US regional settings;
+# only the test targets ask for them, so playing never touches the system's locales.
+[ "${SCRUBBIX_TEST_LOCALES:-0}" = 1 ] || exit 0
 test_locales=(de_DE.UTF-8 en_US.UTF-8)
 need_gen=0
 for l in "${test_locales[@]}"; do
