@@ -1,14 +1,11 @@
 // The scene frame on the real surface class, against a baseline of one fill
 // plus one 750 x 550 picture.
 #include "game/Frames.h"
-#include "platform/Jpeg.h"
 #include "platform/Surface.h"
 #include "shell/Catalogue.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>
-
-static void InitResources() { Q_INIT_RESOURCE(scrubbix); }
 
 using namespace scrubbix;
 
@@ -19,14 +16,9 @@ struct Pictures {
     ImageList images;
     GameState s;
     Pictures() {
-        InitResources();
         const QString data = QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/");
-        images.add(ItemHintergrund, LoadResourcePicture(":/Hintergrund.jpg"), false, 0);
-        images.add(ItemSpieler, LoadResourcePicture(":/Spieler.bmp"), true, PlayerKey);
-        images.add(ItemPunkt, QImage(), true, StainKey);
+        AddCatalogueItems(images);
         images.loadBitmap(ItemPunkt, data + "Pictures/Stain3.bmp");
-        for (Bonus b : AllBonuses)
-            images.add(ItemName(b), QImage(), true, StainKey);
         images.loadBitmap(ItemName(Bonus::Green12), data + "Pictures/BonusGreen12.bmp");
         ResetForNewGame(s);
         s.PlayerX = 300;

@@ -2,14 +2,12 @@
 // which a stain is wiped up (a picture read from disk and the next place drawn).
 #include "game/Frames.h"
 #include "game/Rules.h"
-#include "platform/Jpeg.h"
+#include "platform/Paths.h"
 #include "platform/Surface.h"
 #include "shell/Catalogue.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
-
-static void InitTickResources() { Q_INIT_RESOURCE(scrubbix); }
 
 using namespace scrubbix;
 
@@ -32,13 +30,8 @@ struct BenchEvents : GameEvents {
     bool drawing = false;
 
     BenchEvents() {
-        InitTickResources();
-        images.add(ItemHintergrund, LoadResourcePicture(":/Hintergrund.jpg"), false, 0);
-        images.add(ItemSpieler, LoadResourcePicture(":/Spieler.bmp"), true, PlayerKey);
-        images.add(ItemPunkt, QImage(), true, StainKey);
+        AddCatalogueItems(images);
         images.loadBitmap(ItemPunkt, Data + "Pictures/Stain3.bmp");
-        for (Bonus b : AllBonuses)
-            images.add(ItemName(b), QImage(), true, StainKey);
         images.loadBitmap(ItemName(Bonus::Green12), Data + "Pictures/BonusGreen12.bmp");
     }
     void playSound(const QString&) override {}
@@ -51,7 +44,7 @@ struct BenchEvents : GameEvents {
     void wallChanged() override {}
     void blackenWall() override {}
     void loadPicture(const QString& item, const QString& relative) override {
-        images.loadBitmap(item, Data + QString(relative).replace(u'\\', u'/'));
+        images.loadBitmap(item, DataPath(Data, relative));
     }
     void drawScene() override {
         if (drawing)

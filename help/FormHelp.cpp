@@ -106,13 +106,7 @@ TFormHelp::TFormHelp(const Services& s, QWidget* parent) : QWidget(parent), serv
     dispatch([this] { FormCreate(); });
 }
 
-void TFormHelp::dispatch(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const GameError& e) {
-        services.errors->show(e.text());
-    }
-}
+void TFormHelp::dispatch(const std::function<void()>& handler) { RunReported(*services.errors, handler); }
 
 QString TFormHelp::path(const QString& relative) const { return DataPath(HelpDir, relative); }
 

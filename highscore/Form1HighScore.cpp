@@ -1,4 +1,5 @@
 #include "highscore/HighScoreTable.h"
+#include "menu/Language.h"
 #include "shell/Catalogue.h"
 #include "shell/Form1.h"
 
@@ -72,7 +73,7 @@ void SetUpHighScore(TForm1& form) { form.Edit1->setValidator(new NameValidator(f
 
 void TForm1::LHighScoreMouseUp() {
     PlaySound(sounds::MenuClick);
-    LBack->setText(Language == 2 ? QStringLiteral("ZURÜCK") : QStringLiteral("BACK"));
+    LBack->setText(CaptionOf(LBack->objectName(), Language));
     // Read anew at every opening, so a change made meanwhile is shown.
     Memo1.loadFromFile(path(HighScoreFile));
     FillTable(*this);

@@ -29,6 +29,13 @@ const std::vector<LanguageCaption>& LanguageCaptions() {
     return table;
 }
 
+QString CaptionOf(const QString& control, int language) {
+    for (const LanguageCaption& row : LanguageCaptions())
+        if (row.control == control)
+            return language == 2 ? row.german : row.english;
+    return {};
+}
+
 void ApplyCaptions(QWidget* window, bool helpWindow, int language) {
     if (!window)
         return;

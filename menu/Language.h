@@ -19,6 +19,9 @@ struct LanguageCaption {
 
 const std::vector<LanguageCaption>& LanguageCaptions();
 
+// The text of one row of the table in a language (1 or 2).
+QString CaptionOf(const QString& control, int language);
+
 // Sets the captions of one window's rows of the table to a language (1 or 2).
 void ApplyCaptions(QWidget* window, bool helpWindow, int language);
 

@@ -1,8 +1,18 @@
 #include "platform/Error.h"
 
+#include "platform/Services.h"
+
 #include <limits>
 
 namespace scrubbix {
+
+void RunReported(ErrorReport& errors, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const GameError& e) {
+        errors.show(e.text());
+    }
+}
 
 int StrToInt(const QString& text) {
     qsizetype i = 0;

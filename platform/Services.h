@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace scrubbix {
 
@@ -48,6 +49,9 @@ public:
     virtual ~UrlOpener() = default;
     virtual void open(const QString& address) = 0; // hands it to the desktop, never waits
 };
+
+// Runs a handler as the event loop does: a GameError ends it there and is shown.
+void RunReported(ErrorReport& errors, const std::function<void()>& handler);
 
 struct Services {
     Sound* sound = nullptr;

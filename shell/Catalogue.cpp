@@ -1,6 +1,21 @@
 #include "shell/Catalogue.h"
 
+#include "platform/Jpeg.h"
+#include "platform/Surface.h"
+
+// The pictures live in a static library: their resources must be pulled in.
+static void InitResources() { Q_INIT_RESOURCE(scrubbix); }
+
 namespace scrubbix {
+
+void AddCatalogueItems(ImageList& images) {
+    InitResources();
+    images.add(ItemSpieler, LoadResourcePicture(QStringLiteral(":/Spieler.bmp")), true, PlayerKey);
+    images.add(ItemPunkt, QImage(), true, StainKey);
+    images.add(ItemHintergrund, LoadResourcePicture(QStringLiteral(":/Hintergrund.jpg")), false, 0);
+    for (Bonus b : AllBonuses)
+        images.add(ItemName(b), QImage(), true, StainKey);
+}
 
 QString ItemName(Bonus b) {
     switch (b) {

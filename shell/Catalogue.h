@@ -15,6 +15,12 @@ inline const QString ItemHintergrund = QStringLiteral("Hintergrund");
 inline constexpr QRgb PlayerKey = 0x000000;                    // black
 inline constexpr QRgb StainKey = (140 << 16) | (66 << 8) | 24; // RGB (140, 66, 24), colour value 1589900
 
+class ImageList;
+
+// The named items with their pictures of the window definition and colour keys;
+// the stain and the bonuses have no picture until the game loads one.
+void AddCatalogueItems(ImageList& images);
+
 QString ItemName(Bonus b);
 QString LabelledPicture(Bonus b);           // "Pictures\BonusGreen12.bmp"
 QString PlainPicture(Bonus b);              // "Pictures\BonusGreen.bmp"

@@ -12,9 +12,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 
-// The pictures live in a static library: their resources must be pulled in.
-static void InitResources() { Q_INIT_RESOURCE(scrubbix); }
-
 namespace scrubbix {
 namespace {
 
@@ -38,7 +35,6 @@ void SetHighlighted(TShape* shape, TLabel* label, bool highlighted) {
 bool IsHighlighted(const TShape* shape) { return shape->brushColor() == QColor(Qt::white); }
 
 TForm1::TForm1(const Services& s, QWidget* parent) : QWidget(parent), services(s) {
-    InitResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Scrubbix!"));
     setWindowIcon(QIcon(QStringLiteral(":/scrubbix.png")));
@@ -52,7 +48,7 @@ TForm1::TForm1(const Services& s, QWidget* parent) : QWidget(parent), services(s
     // window must not take the focus away from the name box.
     setFocusPolicy(Qt::NoFocus);
 
-    createImages();
+    AddCatalogueItems(DXList1); // also brings in the resources the layout's pictures come from
     createLayout();
     createTimers();
     bindHandlers();
@@ -62,13 +58,7 @@ TForm1::TForm1(const Services& s, QWidget* parent) : QWidget(parent), services(s
 
 TForm1::~TForm1() = default;
 
-void TForm1::dispatch(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const GameError& e) {
-        services.errors->show(e.text());
-    }
-}
+void TForm1::dispatch(const std::function<void()>& handler) { RunReported(*services.errors, handler); }
 
 void TForm1::dispatchTimer(const std::function<void()>& handler) {
     if (services.errors->showing())
@@ -79,14 +69,6 @@ void TForm1::dispatchTimer(const std::function<void()>& handler) {
 QString TForm1::path(const QString& relative) const { return DataPath(AppDir, relative); }
 
 void TForm1::PlaySound(const QString& relative) { services.sound->play(path(relative)); }
-
-void TForm1::createImages() {
-    DXList1.add(ItemSpieler, LoadResourcePicture(QStringLiteral(":/Spieler.bmp")), true, PlayerKey);
-    DXList1.add(ItemPunkt, QImage(), true, StainKey);
-    DXList1.add(ItemHintergrund, LoadResourcePicture(QStringLiteral(":/Hintergrund.jpg")), false, 0);
-    for (Bonus b : AllBonuses)
-        DXList1.add(ItemName(b), QImage(), true, StainKey);
-}
 
 void TForm1::createLayout() {
     // Stacking, bottom to top: surface, menu panel (with its pages), start panel, wall.

@@ -155,7 +155,6 @@ protected:
 
 private:
     void createLayout();
-    void createImages();
     void createTimers();
     void bindHandlers();
     bool shown_ = false;

@@ -2,6 +2,7 @@
 
 #include "Doubles.h"
 #include "help/FormHelp.h"
+#include "platform/Paths.h"
 #include "shell/Form1.h"
 
 #include <QDir>
@@ -67,11 +68,7 @@ protected:
         return *form;
     }
 
-    QString file(const QString& relative) const {
-        QString rel = relative;
-        rel.replace(u'\\', u'/');
-        return appDir + rel;
-    }
+    QString file(const QString& relative) const { return DataPath(appDir, relative); }
     void writeFile(const QString& relative, const QByteArray& bytes) { WriteBytes(file(relative), bytes); }
     QByteArray readFile(const QString& relative) const { return ReadBytes(file(relative)); }
 
