@@ -34,7 +34,7 @@ struct BenchEvents : GameEvents {
         images.loadBitmap(ItemPunkt, Data + "Pictures/Stain3.bmp");
         images.loadBitmap(ItemName(Bonus::Green12), Data + "Pictures/BonusGreen12.bmp");
     }
-    void playSound(const QString&) override {}
+    void playSound(GameSound) override {}
     void showNotice(Notice) override {}
     void startNoticeTimer() override {}
     void startBonusNoticeTimer() override {}
@@ -43,9 +43,10 @@ struct BenchEvents : GameEvents {
     void stopTick() override {}
     void wallChanged() override {}
     void blackenWall() override {}
-    void loadPicture(const QString& item, const QString& relative) override {
-        images.loadBitmap(item, DataPath(Data, relative));
+    void loadStainPicture(int stainPicture) override {
+        images.loadBitmap(ItemPunkt, DataPath(Data, StainPicturePath(stainPicture)));
     }
+    void loadBonusPicture(Bonus b) override { images.loadBitmap(ItemName(b), DataPath(Data, LabelledPicture(b))); }
     void drawScene() override {
         if (drawing)
             DrawScene(images, surface, *s);

@@ -1,7 +1,6 @@
 #include "game/Frames.h"
 
-#include "shell/Catalogue.h"
-#include "shell/Form1.h"
+#include "game/Assets.h"
 
 namespace scrubbix {
 
@@ -30,24 +29,6 @@ void DrawScene(ImageList& images, DrawSurface& surface, const GameState& s) {
         images.refresh(name);
     }
     surface.present();
-}
-
-void TForm1::DrawSceneFrame() { DrawScene(DXList1, surface, S); }
-
-void TForm1::DrawBackgroundFrame() { DrawBackground(DXList1, surface); }
-
-void TForm1::TSchriftTimer() {
-    const bool gameShown = !PAction->isHidden();
-    if (gameShown) {
-        S.BlinkPhase = S.BlinkPhase == 0 ? 1 : 0;
-        for (Bonus b : AllBonuses)
-            if (IsShown(S.bonusY(b)))
-                DXList1.loadBitmap(ItemName(b), path(S.BlinkPhase == 0 ? LabelledPicture(b) : PlainPicture(b)));
-        for (Bonus b : AllBonuses)
-            DXList1.setColorKey(ItemName(b), StainKey);
-    }
-    if (!TAction->isActive() && gameShown)
-        DrawSceneFrame();
 }
 
 } // namespace scrubbix

@@ -1,6 +1,5 @@
 #include "game/Rules.h"
 
-#include "shell/Catalogue.h"
 
 namespace scrubbix {
 
@@ -57,10 +56,10 @@ void HandleCrash(GameState& s, GameEvents& e) {
     e.stopTick();
     s.Direction.clear(); // this tick moves nothing, so its frame shows the crash position
     if (s.Lives == 0) {
-        e.playSound(sounds::GameOver);
+        e.playSound(GameSound::GameOver);
         e.showNotice(Notice::GameOver);
     } else {
-        e.playSound(sounds::LifeLost);
+        e.playSound(GameSound::LifeLost);
         e.showNotice(Notice::LifeLost);
         --s.Lives;
         e.hideLifeIcon(s.Lives + 1);
@@ -233,7 +232,7 @@ namespace {
 void NextStainPicture(GameState& s, Random& r, GameEvents& e) {
     r.reseed();
     s.StainPicture = r.random(7) + 1;
-    e.loadPicture(ItemPunkt, StainPicturePath(s.StainPicture));
+    e.loadStainPicture(s.StainPicture);
 }
 
 void CountWall(GameState& s, GameEvents& e) {
@@ -264,7 +263,7 @@ void PlacePendingBonuses(GameState& s, GameEvents& e) {
         if (s.bonusY(b) != Pending)
             continue;
         // A failed load leaves it Pending: it is tried again at the next stain.
-        e.loadPicture(ItemName(b), LabelledPicture(b));
+        e.loadBonusPicture(b);
         const Spot spot = BonusSpot(b, QuadrantOf(s.PlayerX, s.PlayerY));
         s.bonusX(b) = spot.x;
         s.bonusY(b) = spot.y;
@@ -274,13 +273,13 @@ void PlacePendingBonuses(GameState& s, GameEvents& e) {
 void SpeedUpStep(GameState& s, GameEvents& e) {
     ++s.SpeedUpCount;
     if (s.SpeedUpCount < 5 || s.Speed >= MaxAutoSpeed)
-        e.playSound(sounds::Point);
+        e.playSound(GameSound::Point);
     if (s.SpeedUpCount == 5 && s.Speed < MaxAutoSpeed) {
         s.SpeedUpCount = 0;
         s.Speed += 2;
         e.showNotice(Notice::MoreSpeed);
         e.startNoticeTimer();
-        e.playSound(sounds::MoreSpeed);
+        e.playSound(GameSound::MoreSpeed);
     } else if (s.SpeedUpCount == 5) {
         // At top speed the count starts again, so later speed-ups still come.
         s.SpeedUpCount = 0;
@@ -289,7 +288,7 @@ void SpeedUpStep(GameState& s, GameEvents& e) {
 
 struct BonusEffect {
     Bonus bonus;
-    const QString& sound;
+    GameSound sound;
     Notice notice;
 };
 
@@ -335,10 +334,10 @@ void BonusPickups(GameState& s, Random& r, GameEvents& e) {
         s.YellowRiskY = Hidden;
     }
     const BonusEffect effects[] = {
-        {Bonus::GreenLessSpeed, sounds::BonusSlow, Notice::LessSpeed},
-        {Bonus::Green12, sounds::Bonus12, Notice::NewPoints},
-        {Bonus::RedMoreSpeed, sounds::BonusFast, Notice::ALotMoreSpeed},
-        {Bonus::RedWall, sounds::BonusWall, Notice::AvoidTheWall},
+        {Bonus::GreenLessSpeed, GameSound::BonusSlow, Notice::LessSpeed},
+        {Bonus::Green12, GameSound::Bonus12, Notice::NewPoints},
+        {Bonus::RedMoreSpeed, GameSound::BonusFast, Notice::ALotMoreSpeed},
+        {Bonus::RedWall, GameSound::BonusWall, Notice::AvoidTheWall},
     };
     for (const BonusEffect& effect : effects)
         if (TouchesBonus(s, effect.bonus))

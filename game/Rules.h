@@ -1,10 +1,9 @@
 #pragma once
 
+#include "game/Assets.h"
 #include "game/GameState.h"
 #include "game/Notice.h"
 #include "platform/Services.h"
-
-#include <QString>
 
 namespace scrubbix {
 
@@ -14,7 +13,7 @@ namespace scrubbix {
 class GameEvents {
 public:
     virtual ~GameEvents() = default;
-    virtual void playSound(const QString& relative) = 0;
+    virtual void playSound(GameSound sound) = 0;
     virtual void showNotice(Notice n) = 0;     // its colour, then its text in the current language
     virtual void startNoticeTimer() = 0;       // THinweis; a running one keeps its period
     virtual void startBonusNoticeTimer() = 0;  // THinweisBonus; the same
@@ -23,7 +22,8 @@ public:
     virtual void stopTick() = 0;
     virtual void wallChanged() = 0; // the wall panel follows WallTop
     virtual void blackenWall() = 0; // the wall panel's colour to black
-    virtual void loadPicture(const QString& item, const QString& relative) = 0;
+    virtual void loadStainPicture(int stainPicture) = 0; // into the stain's item
+    virtual void loadBonusPicture(Bonus b) = 0;          // its labelled picture, into its item
     virtual void drawScene() = 0;
 };
 

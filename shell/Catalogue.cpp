@@ -17,17 +17,6 @@ void AddCatalogueItems(ImageList& images) {
         images.add(ItemName(b), QImage(), true, StainKey);
 }
 
-QString ItemName(Bonus b) {
-    switch (b) {
-    case Bonus::GreenLessSpeed: return QStringLiteral("GreenLessSpeed");
-    case Bonus::Green12: return QStringLiteral("Green12");
-    case Bonus::RedMoreSpeed: return QStringLiteral("RedMoreSpeed");
-    case Bonus::RedWall: return QStringLiteral("RedWall");
-    case Bonus::YellowRisk: break;
-    }
-    return QStringLiteral("YellowRisk");
-}
-
 QString LabelledPicture(Bonus b) { return QStringLiteral("Pictures\\Bonus%1.bmp").arg(ItemName(b)); }
 
 QString PlainPicture(Bonus b) {
@@ -39,6 +28,22 @@ QString PlainPicture(Bonus b) {
     case Bonus::YellowRisk: break;
     }
     return QStringLiteral("Pictures\\BonusYellow.bmp");
+}
+
+QString SoundFile(GameSound sound) {
+    switch (sound) {
+    case GameSound::MenuMove: return sounds::MenuMove;
+    case GameSound::MenuClick: return sounds::MenuClick;
+    case GameSound::Point: return sounds::Point;
+    case GameSound::MoreSpeed: return sounds::MoreSpeed;
+    case GameSound::BonusSlow: return sounds::BonusSlow;
+    case GameSound::Bonus12: return sounds::Bonus12;
+    case GameSound::BonusFast: return sounds::BonusFast;
+    case GameSound::BonusWall: return sounds::BonusWall;
+    case GameSound::LifeLost: return sounds::LifeLost;
+    case GameSound::GameOver: break;
+    }
+    return sounds::GameOver;
 }
 
 QString StainPicturePath(int stainPicture) { return QStringLiteral("Pictures\\Stain%1.bmp").arg(stainPicture); }

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "game/GameState.h"
+#include "game/Assets.h"
 
 #include <QRgb>
 #include <QString>
 
 namespace scrubbix {
-
-// Image list items.
-inline const QString ItemSpieler = QStringLiteral("Spieler");
-inline const QString ItemPunkt = QStringLiteral("Punkt");
-inline const QString ItemHintergrund = QStringLiteral("Hintergrund");
 
 inline constexpr QRgb PlayerKey = 0x000000;                    // black
 inline constexpr QRgb StainKey = (140 << 16) | (66 << 8) | 24; // RGB (140, 66, 24), colour value 1589900
@@ -21,7 +16,6 @@ class ImageList;
 // the stain and the bonuses have no picture until the game loads one.
 void AddCatalogueItems(ImageList& images);
 
-QString ItemName(Bonus b);
 QString LabelledPicture(Bonus b);           // "Pictures\BonusGreen12.bmp"
 QString PlainPicture(Bonus b);              // "Pictures\BonusGreen.bmp"
 QString StainPicturePath(int stainPicture); // "Pictures\Stain3.bmp"
@@ -39,6 +33,8 @@ inline const QString BonusWall = QStringLiteral("Sounds\\Bonus Wall.wav");
 inline const QString LifeLost = QStringLiteral("Sounds\\Life lost.wav");
 inline const QString GameOver = QStringLiteral("Sounds\\Game over.wav");
 } // namespace sounds
+
+QString SoundFile(GameSound sound);
 
 // Other files beside the program.
 inline const QString LanguageFile = QStringLiteral("Language\\Language.sbx");

@@ -14,7 +14,7 @@ namespace {
 struct RecordingEvents : GameEvents {
     QStringList log;
     QString failingItem; // loads into this item throw, as a missing file does
-    void playSound(const QString& r) override { log << "sound " + r; }
+    void playSound(GameSound sound) override { log << "sound " + SoundFile(sound); }
     void showNotice(Notice n) override { log << "notice " + NoticeText(n, 1); }
     void startNoticeTimer() override { log << "THinweis"; }
     void startBonusNoticeTimer() override { log << "THinweisBonus"; }
@@ -23,7 +23,9 @@ struct RecordingEvents : GameEvents {
     void stopTick() override { log << "stop"; }
     void wallChanged() override { log << "wall"; }
     void blackenWall() override { log << "black wall"; }
-    void loadPicture(const QString& item, const QString& r) override {
+    void loadStainPicture(int stainPicture) override { load(ItemPunkt, StainPicturePath(stainPicture)); }
+    void loadBonusPicture(Bonus b) override { load(ItemName(b), LabelledPicture(b)); }
+    void load(const QString& item, const QString& r) {
         if (item == failingItem)
             throw GameError::cannotOpen(r);
         log << "load " + item + " " + r;

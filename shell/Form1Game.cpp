@@ -1,3 +1,4 @@
+#include "game/Frames.h"
 #include "game/Notice.h"
 #include "game/Rules.h"
 #include "shell/Catalogue.h"
@@ -26,7 +27,7 @@ class FormEvents final : public GameEvents {
 public:
     explicit FormEvents(TForm1& form) : f_(form) {}
 
-    void playSound(const QString& relative) override { f_.PlaySound(relative); }
+    void playSound(GameSound sound) override { f_.PlaySound(SoundFile(sound)); }
     void showNotice(Notice n) override {
         f_.LHinweis->setFontColor(NoticeColour(n));
         f_.LHinweis->setText(NoticeText(n, f_.Language));
@@ -38,9 +39,10 @@ public:
     void stopTick() override { f_.TAction->stop(); }
     void wallChanged() override { f_.PMauer->move(WallLeft, f_.S.WallTop); }
     void blackenWall() override { f_.PMauer->setColor(Qt::black); }
-    void loadPicture(const QString& item, const QString& relative) override {
-        f_.DXList1.loadBitmap(item, f_.path(relative));
+    void loadStainPicture(int stainPicture) override {
+        f_.DXList1.loadBitmap(ItemPunkt, f_.path(StainPicturePath(stainPicture)));
     }
+    void loadBonusPicture(Bonus b) override { f_.DXList1.loadBitmap(ItemName(b), f_.path(LabelledPicture(b))); }
     void drawScene() override { f_.DrawSceneFrame(); }
 
 private:
@@ -125,6 +127,24 @@ void TForm1::THinweisBonusTimer() {
     if (ShowsBonusNotice(LHinweis->text()))
         LHinweis->clear();
     THinweisBonus->stop();
+}
+
+void TForm1::DrawSceneFrame() { DrawScene(DXList1, surface, S); }
+
+void TForm1::DrawBackgroundFrame() { DrawBackground(DXList1, surface); }
+
+void TForm1::TSchriftTimer() {
+    const bool gameShown = !PAction->isHidden();
+    if (gameShown) {
+        S.BlinkPhase = S.BlinkPhase == 0 ? 1 : 0;
+        for (Bonus b : AllBonuses)
+            if (IsShown(S.bonusY(b)))
+                DXList1.loadBitmap(ItemName(b), path(S.BlinkPhase == 0 ? LabelledPicture(b) : PlainPicture(b)));
+        for (Bonus b : AllBonuses)
+            DXList1.setColorKey(ItemName(b), StainKey);
+    }
+    if (!TAction->isActive() && gameShown)
+        DrawSceneFrame();
 }
 
 } // namespace scrubbix
