@@ -4,7 +4,7 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "shell/Catalogue.h"
-#include "shell/Form1.h" // the button looks
+#include "shell/Controls.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -59,20 +59,23 @@ TFormHelp::TFormHelp(const Services& s, QWidget* parent) : QWidget(parent), serv
     setAutoFillBackground(true);
     setMouseTracking(true);
 
-    auto button = [this](const char* shape, QRect shapeBox, const char* label, QRect labelBox, const char* caption,
-                         TShape*& sh, TLabel*& lb, void (TFormHelp::*click)(), void (TFormHelp::*move)()) {
-        sh = new TShape(QString::fromLatin1(shape), this, shapeBox);
-        lb = new TLabel(QString::fromLatin1(label), this, labelBox, QString::fromLatin1(caption), Qt::AlignCenter);
-        lb->setMouseTracking(true);
-        connect(lb, &TLabel::clicked, this, [this, click] { dispatch([this, click] { (this->*click)(); }); });
-        connect(lb, &TLabel::mouseMoved, this, [this, move] { dispatch([this, move] { (this->*move)(); }); });
+    // Only the captions answer the pointer.
+    auto button = [this](const char* name, QRect shapeBox, QRect labelBox, const char* caption, TShape*& shape,
+                         TLabel*& label, void (TFormHelp::*click)(), void (TFormHelp::*move)()) {
+        const Button b = MakeButton(this, QString::fromLatin1(name), shapeBox, labelBox, QString::fromLatin1(caption),
+                                    Qt::AlignCenter);
+        shape = b.shape;
+        label = b.label;
+        label->setMouseTracking(true);
+        connect(label, &TLabel::clicked, this, [this, click] { dispatch([this, click] { (this->*click)(); }); });
+        connect(label, &TLabel::mouseMoved, this, [this, move] { dispatch([this, move] { (this->*move)(); }); });
     };
-    button("ShContent", {17, 12, 199, 30}, "LContent", {19, 15, 195, 24}, "CONTENT", ShContent, LContent,
-           &TFormHelp::LContentClick, &TFormHelp::LContentMouseMove);
-    button("ShTechnical", {226, 12, 199, 30}, "LTechnical", {228, 15, 195, 24}, "TECHNICAL PROBLEMS", ShTechnical,
-           LTechnical, &TFormHelp::LTechnicalClick, &TFormHelp::LTechnicalMouseMove);
-    button("ShInformation", {125, 52, 199, 30}, "LInformation", {127, 55, 195, 24}, "INFORMATION", ShInformation,
-           LInformation, &TFormHelp::LInformationClick, &TFormHelp::LInformationMouseMove);
+    button("Content", {17, 12, 199, 30}, {19, 15, 195, 24}, "CONTENT", ShContent, LContent, &TFormHelp::LContentClick,
+           &TFormHelp::LContentMouseMove);
+    button("Technical", {226, 12, 199, 30}, {228, 15, 195, 24}, "TECHNICAL PROBLEMS", ShTechnical, LTechnical,
+           &TFormHelp::LTechnicalClick, &TFormHelp::LTechnicalMouseMove);
+    button("Information", {125, 52, 199, 30}, {127, 55, 195, 24}, "INFORMATION", ShInformation, LInformation,
+           &TFormHelp::LInformationClick, &TFormHelp::LInformationMouseMove);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -117,7 +120,7 @@ QString TFormHelp::SectionFile(int section, int language) {
     return QString::fromLatin1(language == 1 ? f.english : f.german);
 }
 
-std::array<TFormHelp::Section, 3> TFormHelp::sections() const {
+std::array<Button, 3> TFormHelp::sections() const {
     return {{{ShContent, LContent}, {ShTechnical, LTechnical}, {ShInformation, LInformation}}};
 }
 
@@ -184,8 +187,8 @@ void TFormHelp::FormShow() {
 
 void TFormHelp::FormClose() {
     HelpSection = 0;
-    for (const Section& s : sections())
-        SetHighlighted(s.shape, s.label, false);
+    for (const Button& s : sections())
+        SetHighlighted(s, false);
     Memo1->hide();
 }
 
@@ -193,8 +196,8 @@ void TFormHelp::chooseSection(int section) {
     if (HelpSection == section)
         return;
     services.sound->play(path(sounds::MenuClick));
-    const Section s = sections()[section - 1];
-    SetHighlighted(s.shape, s.label, true);
+    const Button s = sections()[section - 1];
+    SetHighlighted(s, true);
     HelpSection = section;
     Memo1->show();
     loadSectionText();
@@ -210,19 +213,19 @@ void TFormHelp::loadSectionText() {
 void TFormHelp::hoverSection(int section) {
     for (int k = 1; k <= 3; ++k) {
         if (k != section && k != HelpSection)
-            SetHighlighted(sections()[k - 1].shape, sections()[k - 1].label, false);
+            SetHighlighted(sections()[k - 1], false);
     }
-    const Section s = sections()[section - 1];
+    const Button s = sections()[section - 1];
     if (IsHighlighted(s.shape))
         return;
     services.sound->play(path(sounds::MenuMove));
-    SetHighlighted(s.shape, s.label, true);
+    SetHighlighted(s, true);
 }
 
 void TFormHelp::FormMouseMove() {
     for (int k = 1; k <= 3; ++k) {
         if (k != HelpSection)
-            SetHighlighted(sections()[k - 1].shape, sections()[k - 1].label, false);
+            SetHighlighted(sections()[k - 1], false);
     }
 }
 

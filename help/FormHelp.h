@@ -66,11 +66,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
-    struct Section {
-        TShape* shape;
-        TLabel* label;
-    };
-    std::array<Section, 3> sections() const;
+    std::array<Button, 3> sections() const;
     void chooseSection(int section);
     void hoverSection(int section);
     void loadSectionText();

@@ -1,6 +1,5 @@
 #include "menu/Language.h"
 
-#include "shell/Form1.h"
 
 #include <QLabel>
 
@@ -44,22 +43,6 @@ void ApplyCaptions(QWidget* window, bool helpWindow, int language) {
             continue;
         if (auto* label = window->findChild<QLabel*>(row.control))
             label->setText(language == 2 ? row.german : row.english);
-    }
-}
-
-void TForm1::ApplyMainCaptions(int language) { ApplyCaptions(this, false, language); }
-
-void ApplyStartupLanguage(TForm1& form) {
-    const QString first = form.Memo3.line(0);
-    if (first == QLatin1String("1")) {
-        form.Language = 1;
-        SetHighlighted(form.ShEnglish, form.LEnglish, true);
-        form.ApplyMainCaptions(1);
-    }
-    if (first == QLatin1String("2")) {
-        form.Language = 2;
-        SetHighlighted(form.ShGerman, form.LGerman, true);
-        form.ApplyMainCaptions(2);
     }
 }
 

@@ -7,8 +7,6 @@ class QWidget;
 
 namespace scrubbix {
 
-class TForm1;
-
 // A caption that follows the language.
 struct LanguageCaption {
     QString control; // objectName of the label
@@ -24,8 +22,5 @@ QString CaptionOf(const QString& control, int language);
 
 // Sets the captions of one window's rows of the table to a language (1 or 2).
 void ApplyCaptions(QWidget* window, bool helpWindow, int language);
-
-// The language step of start-up: reads Memo3's first line (already loaded).
-void ApplyStartupLanguage(TForm1& form);
 
 } // namespace scrubbix

@@ -36,7 +36,8 @@ int VirtualKeyOf(int qtKey) {
     return 0;
 }
 
-TPanel::TPanel(const QString& name, QWidget* parent, QRect geometry, QColor color) : QWidget(parent), color_(color) {
+TPanel::TPanel(const QString& name, QWidget* parent, QRect geometry, QColor color)
+    : PointerReports(parent), color_(color) {
     setObjectName(name);
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
@@ -52,18 +53,8 @@ void TPanel::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), color_);
 }
 
-void TPanel::mouseMoveEvent(QMouseEvent* e) {
-    e->accept();
-    emit mouseMoved();
-}
-
-void TPanel::mouseReleaseEvent(QMouseEvent* e) {
-    e->accept();
-    emit mouseReleased();
-}
-
 TLabel::TLabel(const QString& name, QWidget* parent, QRect geometry, const QString& caption, Qt::Alignment alignment)
-    : QLabel(parent) {
+    : PointerReports(parent) {
     setObjectName(name);
     setTextFormat(Qt::PlainText);
     setText(caption);
@@ -88,26 +79,20 @@ void TLabel::setBackground(QColor c) {
     setAutoFillBackground(true);
 }
 
-void TLabel::mouseMoveEvent(QMouseEvent* e) {
-    e->accept();
-    emit mouseMoved();
-}
-
 void TLabel::mousePressEvent(QMouseEvent* e) {
     e->accept();
     primaryPressed_ = e->button() == Qt::LeftButton;
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent* e) {
-    e->accept();
     const bool click = primaryPressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     primaryPressed_ = false;
-    emit mouseReleased();
+    PointerReports::mouseReleaseEvent(e);
     if (click)
         emit clicked();
 }
 
-TShape::TShape(const QString& name, QWidget* parent, QRect geometry) : QWidget(parent) {
+TShape::TShape(const QString& name, QWidget* parent, QRect geometry) : PointerReports(parent) {
     setObjectName(name);
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
@@ -128,18 +113,8 @@ void TShape::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(box, radius, radius);
 }
 
-void TShape::mouseMoveEvent(QMouseEvent* e) {
-    e->accept();
-    emit mouseMoved();
-}
-
-void TShape::mouseReleaseEvent(QMouseEvent* e) {
-    e->accept();
-    emit mouseReleased();
-}
-
 TImage::TImage(const QString& name, QWidget* parent, QRect geometry, const QImage& picture)
-    : QWidget(parent), picture_(picture) {
+    : PointerReports(parent), picture_(picture) {
     setObjectName(name);
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
@@ -151,10 +126,24 @@ void TImage::paintEvent(QPaintEvent*) {
     painter.drawImage(rect(), picture_);
 }
 
-void TImage::mouseMoveEvent(QMouseEvent* e) {
-    e->accept();
-    emit mouseMoved();
+Button MakeButton(QWidget* parent, const QString& name, QRect shapeBox, QRect labelBox, const QString& caption,
+                  Qt::Alignment alignment, std::optional<QFont> font) {
+    Button b;
+    b.shape = new TShape(QStringLiteral("Sh") + name, parent, shapeBox);
+    b.label = new TLabel(QStringLiteral("L") + name, parent, labelBox, caption, alignment);
+    if (font)
+        b.label->setFont(*font);
+    return b;
 }
+
+void SetHighlighted(TShape* shape, TLabel* label, bool highlighted) {
+    shape->setBrushColor(highlighted ? Qt::white : Qt::black);
+    label->setFontColor(highlighted ? Qt::black : Qt::white);
+}
+
+void SetHighlighted(const Button& button, bool highlighted) { SetHighlighted(button.shape, button.label, highlighted); }
+
+bool IsHighlighted(const TShape* shape) { return shape->brushColor() == QColor(Qt::white); }
 
 TEdit::TEdit(const QString& name, QWidget* parent, QRect geometry) : QLineEdit(parent) {
     setObjectName(name);

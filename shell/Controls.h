@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWidget>
+#include <optional>
 
 namespace scrubbix {
 
@@ -12,8 +14,26 @@ namespace scrubbix {
 // pointer moves (with or without a pressed button), releases of any mouse
 // button, and clicks (press and release of the primary button over it).
 
+// The pointer reports every control shares, sent by the control's own signals;
+// the event stops at the control and does not reach the one under it.
+template <class Control, class Widget>
+class PointerReports : public Widget {
+public:
+    using Widget::Widget;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override {
+        e->accept();
+        emit static_cast<Control*>(this)->mouseMoved();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        e->accept();
+        emit static_cast<Control*>(this)->mouseReleased();
+    }
+};
+
 // A panel without bevel: a filled rectangle that holds other controls.
-class TPanel : public QWidget {
+class TPanel : public PointerReports<TPanel, QWidget> {
     Q_OBJECT
 public:
     TPanel(const QString& name, QWidget* parent, QRect geometry, QColor color);
@@ -26,15 +46,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     QColor color_;
 };
 
 // A label: plain text only, transparent unless it has a colour of its own.
-class TLabel : public QLabel {
+class TLabel : public PointerReports<TLabel, QLabel> {
     Q_OBJECT
 public:
     TLabel(const QString& name, QWidget* parent, QRect geometry, const QString& caption,
@@ -49,7 +67,6 @@ signals:
     void clicked();
 
 protected:
-    void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -58,7 +75,7 @@ private:
 };
 
 // An outlined rounded rectangle (white 2 px outline) with a fill colour.
-class TShape : public QWidget {
+class TShape : public PointerReports<TShape, QWidget> {
     Q_OBJECT
 public:
     TShape(const QString& name, QWidget* parent, QRect geometry);
@@ -71,15 +88,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     QColor brush_ = Qt::black;
 };
 
 // A picture, stretched to the control's size, never smoothed.
-class TImage : public QWidget {
+class TImage : public PointerReports<TImage, QWidget> {
     Q_OBJECT
 public:
     TImage(const QString& name, QWidget* parent, QRect geometry, const QImage& picture);
@@ -87,10 +102,10 @@ public:
 
 signals:
     void mouseMoved();
+    void mouseReleased();
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     QImage picture_;
@@ -109,6 +124,20 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 };
+
+// A button: a rounded shape with its caption over it, named Sh<name> and L<name>.
+struct Button {
+    TShape* shape = nullptr;
+    TLabel* label = nullptr;
+};
+Button MakeButton(QWidget* parent, const QString& name, QRect shapeBox, QRect labelBox, const QString& caption,
+                  Qt::Alignment alignment, std::optional<QFont> font = std::nullopt);
+
+// The button looks: normal (black fill, white text) or highlighted (white fill,
+// black text); a button counts as highlighted exactly when its shape is white.
+void SetHighlighted(TShape* shape, TLabel* label, bool highlighted);
+void SetHighlighted(const Button& button, bool highlighted);
+bool IsHighlighted(const TShape* shape);
 
 // A control's own visibility flag, whether or not its window is on screen.
 inline bool Shown(const QWidget* w) { return !w->isHidden(); }

@@ -27,13 +27,6 @@ constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignTop;
 
 } // namespace
 
-void SetHighlighted(TShape* shape, TLabel* label, bool highlighted) {
-    shape->setBrushColor(highlighted ? Qt::white : Qt::black);
-    label->setFontColor(highlighted ? Qt::black : Qt::white);
-}
-
-bool IsHighlighted(const TShape* shape) { return shape->brushColor() == QColor(Qt::white); }
-
 TForm1::TForm1(const Services& s, QWidget* parent) : QWidget(parent), services(s) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Scrubbix!"));
@@ -82,20 +75,19 @@ void TForm1::createLayout() {
     const QImage title = LoadResourcePicture(QStringLiteral(":/Title.jpg"));
     Image2 = new TImage(QStringLiteral("Image2"), Panel1, {86, 8, 180, 65}, title);
 
-    auto button = [](QWidget* parent, const QString& shape, QRect shapeBox, const QString& label, QRect labelBox,
-                     const QString& caption, int fontSize, TShape*& sh, TLabel*& lb, Qt::Alignment align = Centred) {
-        sh = new TShape(shape, parent, shapeBox);
-        lb = new TLabel(label, parent, labelBox, caption, align);
-        lb->setFont(ArialFont(fontSize));
+    auto button = [](QWidget* parent, const char* name, QRect shapeBox, QRect labelBox, const char* caption,
+                     int fontSize, TShape*& shape, TLabel*& label, Qt::Alignment align = Centred) {
+        const Button b = MakeButton(parent, QString::fromLatin1(name), shapeBox, labelBox, QString::fromLatin1(caption),
+                                    align, ArialFont(fontSize));
+        shape = b.shape;
+        label = b.label;
     };
-    button(Panel1, "ShEnglish", {320, 11, 73, 17}, "LEnglish", {320, 13, 73, 16}, "ENGLISH", 11, ShEnglish, LEnglish);
-    button(Panel1, "ShGerman", {320, 35, 73, 17}, "LGerman", {320, 37, 73, 16}, "GERMAN", 11, ShGerman, LGerman);
-    button(Panel1, "ShStartGame", {40, 88, 150, 30}, "LStartGame", {45, 95, 140, 16}, "START GAME", 13, ShStartGame,
-           LStartGame);
-    button(Panel1, "ShHighScore", {211, 88, 150, 30}, "LHighScore", {216, 95, 140, 16}, "HIGH SCORE", 13, ShHighScore,
-           LHighScore);
-    button(Panel1, "ShHelp", {40, 128, 150, 30}, "LHelp", {45, 135, 140, 16}, "HELP", 13, ShHelp, LHelp);
-    button(Panel1, "ShQuit", {211, 128, 150, 30}, "LQuit", {216, 135, 140, 16}, "QUIT", 13, ShQuit, LQuit);
+    button(Panel1, "English", {320, 11, 73, 17}, {320, 13, 73, 16}, "ENGLISH", 11, ShEnglish, LEnglish);
+    button(Panel1, "German", {320, 35, 73, 17}, {320, 37, 73, 16}, "GERMAN", 11, ShGerman, LGerman);
+    button(Panel1, "StartGame", {40, 88, 150, 30}, {45, 95, 140, 16}, "START GAME", 13, ShStartGame, LStartGame);
+    button(Panel1, "HighScore", {211, 88, 150, 30}, {216, 95, 140, 16}, "HIGH SCORE", 13, ShHighScore, LHighScore);
+    button(Panel1, "Help", {40, 128, 150, 30}, {45, 135, 140, 16}, "HELP", 13, ShHelp, LHelp);
+    button(Panel1, "Quit", {211, 128, 150, 30}, {216, 135, 140, 16}, "QUIT", 13, ShQuit, LQuit);
 
     Label2 = new TLabel(QStringLiteral("Label2"), Panel1, {24, 192, 161, 16}, QStringLiteral("by Vostrand"), Right);
     Label4 = new TLabel(QStringLiteral("Label4"), Panel1, {199, 192, 3, 16}, QStringLiteral("|"));
@@ -138,7 +130,7 @@ void TForm1::createLayout() {
         for (TLabel* l : {LName[k], LPoints[k], LDate[k]})
             l->setBackground(Qt::black);
     }
-    button(PHighScore, "ShBack", {117, 168, 150, 30}, "LBack", {122, 175, 140, 16}, "BACK", 13, ShBack, LBack);
+    button(PHighScore, "Back", {117, 168, 150, 30}, {122, 175, 140, 16}, "BACK", 13, ShBack, LBack);
 
     // Name entry page.
     PHighScoreNew = new TPanel(QStringLiteral("PHighScoreNew"), Panel1, {8, 8, 0, 201}, EntryGreen);
@@ -158,7 +150,7 @@ void TForm1::createLayout() {
         ep.setColor(QPalette::Base, Qt::white);
         Edit1->setPalette(ep);
     }
-    button(PHighScoreNew, "ShOK", {117, 152, 150, 30}, "LOK", {119, 155, 146, 24}, "OK", 13, ShOK, LOK,
+    button(PHighScoreNew, "OK", {117, 152, 150, 30}, {119, 155, 146, 24}, "OK", 13, ShOK, LOK,
            Qt::AlignHCenter | Qt::AlignVCenter);
 
     PStart = new TPanel(QStringLiteral("PStart"), this, {0, 0, 0, 550}, Qt::white);

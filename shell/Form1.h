@@ -160,10 +160,8 @@ private:
     bool shown_ = false;
 };
 
-// The button looks: normal (black fill, white text) or highlighted (white fill,
-// black text); a button counts as highlighted exactly when its shape is white.
-void SetHighlighted(TShape* shape, TLabel* label, bool highlighted);
-bool IsHighlighted(const TShape* shape);
+// The language step of start-up: reads Memo3's first line (already loaded).
+void ApplyStartupLanguage(TForm1& form);
 
 // The high score area's own control settings (the name box filter), run at the
 // end of the window's construction, before FormCreate.

@@ -11,11 +11,6 @@ namespace {
 
 const QColor LinkHover(253, 230, 96); // colour value 6350589
 
-struct Button {
-    TShape* shape;
-    TLabel* label;
-};
-
 std::array<Button, 4> MenuButtons(TForm1& f) {
     return {{{f.ShStartGame, f.LStartGame}, {f.ShHighScore, f.LHighScore}, {f.ShHelp, f.LHelp}, {f.ShQuit, f.LQuit}}};
 }
@@ -30,10 +25,10 @@ void HoverMenuButton(TForm1& f, TShape* shape) {
         if (b.shape == shape)
             self = b;
         else
-            SetHighlighted(b.shape, b.label, false);
+            SetHighlighted(b, false);
     }
     f.PlaySound(sounds::MenuMove);
-    SetHighlighted(self.shape, self.label, true);
+    SetHighlighted(self, true);
 }
 
 // BACK and OK are alone on their pages: nothing else to clear.
@@ -74,6 +69,22 @@ void SwitchLanguage(TForm1& f, int language) {
 
 } // namespace
 
+void TForm1::ApplyMainCaptions(int language) { ApplyCaptions(this, false, language); }
+
+void ApplyStartupLanguage(TForm1& form) {
+    const QString first = form.Memo3.line(0);
+    if (first == QLatin1String("1")) {
+        form.Language = 1;
+        SetHighlighted(form.ShEnglish, form.LEnglish, true);
+        form.ApplyMainCaptions(1);
+    }
+    if (first == QLatin1String("2")) {
+        form.Language = 2;
+        SetHighlighted(form.ShGerman, form.LGerman, true);
+        form.ApplyMainCaptions(2);
+    }
+}
+
 void TForm1::LStartGameMouseMove() { HoverMenuButton(*this, ShStartGame); }
 void TForm1::LHighScoreMouseMove() { HoverMenuButton(*this, ShHighScore); }
 void TForm1::LHelpMouseMove() { HoverMenuButton(*this, ShHelp); }
@@ -87,7 +98,7 @@ void TForm1::LdeMouseMove() { Lde->setFontColor(LinkHover); }
 
 void TForm1::Panel1MouseMove() {
     for (const Button& b : MenuButtons(*this))
-        SetHighlighted(b.shape, b.label, false);
+        SetHighlighted(b, false);
     SetHighlighted(ShBack, LBack, false);
     SetHighlighted(ShOK, LOK, false);
     Lde->setFontColor(Qt::white);
