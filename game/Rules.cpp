@@ -1,6 +1,5 @@
 #include "game/Rules.h"
 
-
 namespace scrubbix {
 
 Quadrant QuadrantOf(int playerX, int playerY) {

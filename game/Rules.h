@@ -20,8 +20,8 @@ public:
     virtual void pointsChanged() = 0;          // LPunkte shows Points
     virtual void hideLifeIcon(int number) = 0; // Leben1 .. Leben4
     virtual void stopTick() = 0;
-    virtual void wallChanged() = 0; // the wall panel follows WallTop
-    virtual void blackenWall() = 0; // the wall panel's colour to black
+    virtual void wallChanged() = 0;                      // the wall panel follows WallTop
+    virtual void blackenWall() = 0;                      // the wall panel's colour to black
     virtual void loadStainPicture(int stainPicture) = 0; // into the stain's item
     virtual void loadBonusPicture(Bonus b) = 0;          // its labelled picture, into its item
     virtual void drawScene() = 0;

@@ -1,6 +1,5 @@
 #include "menu/Language.h"
 
-
 #include <QLabel>
 
 namespace scrubbix {

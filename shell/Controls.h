@@ -16,8 +16,7 @@ namespace scrubbix {
 
 // The pointer reports every control shares, sent by the control's own signals;
 // the event stops at the control and does not reach the one under it.
-template <class Control, class Widget>
-class PointerReports : public Widget {
+template <class Control, class Widget> class PointerReports : public Widget {
 public:
     using Widget::Widget;
 

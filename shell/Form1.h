@@ -87,64 +87,75 @@ public:
     DrawSurface surface;
     ImageList DXList1;
 
-    // Controls, by their names in the layout (objectName is the same).
+    // Controls, by their names in the layout (objectName is the same), grouped
+    // by the page they lie on. Stacking, bottom to top: the drawing surface, the
+    // menu panel with its pages, the start panel, the wall.
     SurfaceWidget* DXDraw1 = nullptr;
-    TPanel* Panel1 = nullptr;
-    TPanel* PStart = nullptr;
-    TImage* Splash = nullptr;
-    TPanel* PMauer = nullptr;
-    TextHolder Memo3{QStringList{QStringLiteral("Memo3")}};
-
-    TImage* Image2 = nullptr;
-    TShape* ShEnglish = nullptr;
-    TLabel* LEnglish = nullptr;
-    TShape* ShGerman = nullptr;
-    TLabel* LGerman = nullptr;
-    TShape* ShStartGame = nullptr;
-    TLabel* LStartGame = nullptr;
-    TShape* ShHighScore = nullptr;
-    TLabel* LHighScore = nullptr;
-    TShape* ShHelp = nullptr;
-    TLabel* LHelp = nullptr;
-    TShape* ShQuit = nullptr;
-    TLabel* LQuit = nullptr;
-    TLabel* Label2 = nullptr;
-    TLabel* Label4 = nullptr;
-    TLabel* Lde = nullptr;
-
-    TPanel* PAction = nullptr;
-    TLabel* Label3 = nullptr;
-    TLabel* LPunkte = nullptr;
-    TLabel* LHinweis = nullptr;
-    TLabel* Label1 = nullptr;
-    std::array<TImage*, 4> Leben{}; // Leben1 .. Leben4
-
-    TPanel* PHighScore = nullptr;
-    TLabel* Label5 = nullptr;
-    TLabel* Label26 = nullptr;
-    TLabel* Label27 = nullptr;
-    std::array<TLabel*, 5> LNumber{}; // LNumber1 .. LNumber5
-    std::array<TLabel*, 5> LName{};
-    std::array<TLabel*, 5> LPoints{};
-    std::array<TLabel*, 5> LDate{};
-    TShape* ShBack = nullptr;
-    TLabel* LBack = nullptr;
-    TextHolder Memo1{QStringList{QStringLiteral("Memo1")}};
-
-    TPanel* PHighScoreNew = nullptr;
-    TLabel* Label6 = nullptr;
-    TLabel* Label7 = nullptr;
-    TEdit* Edit1 = nullptr;
-    TShape* ShOK = nullptr;
-    TLabel* LOK = nullptr;
-
-    // Timers.
+    TPanel* PMauer = nullptr; // the wall
     TickTimer* TAction = nullptr;
-    QTimer* TStart = nullptr;
-    QTimer* TAusblenden = nullptr;
-    QTimer* TSchrift = nullptr;
-    QTimer* THinweis = nullptr;
-    QTimer* THinweisBonus = nullptr;
+    QTimer* TSchrift = nullptr; // the bonuses' blink
+
+    struct MenuPage {
+        TPanel* Panel1 = nullptr; // holds the menu and, over it, the other pages
+        TImage* Image2 = nullptr;
+        TShape* ShEnglish = nullptr;
+        TLabel* LEnglish = nullptr;
+        TShape* ShGerman = nullptr;
+        TLabel* LGerman = nullptr;
+        TShape* ShStartGame = nullptr;
+        TLabel* LStartGame = nullptr;
+        TShape* ShHighScore = nullptr;
+        TLabel* LHighScore = nullptr;
+        TShape* ShHelp = nullptr;
+        TLabel* LHelp = nullptr;
+        TShape* ShQuit = nullptr;
+        TLabel* LQuit = nullptr;
+        TLabel* Label2 = nullptr;
+        TLabel* Label4 = nullptr;
+        TLabel* Lde = nullptr;
+        TextHolder Memo3{QStringList{QStringLiteral("Memo3")}}; // the language file
+    } Menu;
+
+    struct StatusPanel {
+        TPanel* PAction = nullptr;
+        TLabel* Label3 = nullptr;
+        TLabel* LPunkte = nullptr;
+        TLabel* LHinweis = nullptr;
+        TLabel* Label1 = nullptr;
+        std::array<TImage*, 4> Leben{};  // Leben1 .. Leben4
+        QTimer* THinweis = nullptr;      // clears "More speed!"
+        QTimer* THinweisBonus = nullptr; // clears a bonus message
+    } Status;
+
+    struct HighScorePage {
+        TPanel* PHighScore = nullptr;
+        TLabel* Label5 = nullptr;
+        TLabel* Label26 = nullptr;
+        TLabel* Label27 = nullptr;
+        std::array<TLabel*, 5> LNumber{}; // LNumber1 .. LNumber5
+        std::array<TLabel*, 5> LName{};
+        std::array<TLabel*, 5> LPoints{};
+        std::array<TLabel*, 5> LDate{};
+        TShape* ShBack = nullptr;
+        TLabel* LBack = nullptr;
+        TextHolder Memo1{QStringList{QStringLiteral("Memo1")}}; // the high score file
+    } HighScore;
+
+    struct NameEntryPage {
+        TPanel* PHighScoreNew = nullptr;
+        TLabel* Label6 = nullptr;
+        TLabel* Label7 = nullptr;
+        TEdit* Edit1 = nullptr;
+        TShape* ShOK = nullptr;
+        TLabel* LOK = nullptr;
+    } Entry;
+
+    struct StartPanel {
+        TPanel* PStart = nullptr;
+        TImage* Splash = nullptr;
+        QTimer* TStart = nullptr;      // how long the panel stays
+        QTimer* TAusblenden = nullptr; // its slide down
+    } Start;
 
     TFormHelp* FormHelp = nullptr;
 
@@ -157,14 +168,9 @@ private:
     void createLayout();
     void createTimers();
     void bindHandlers();
+    void setUpNameBox();         // the high score area's filter of the name box
+    void applyStartupLanguage(); // reads Memo3's first line (already loaded)
     bool shown_ = false;
 };
-
-// The language step of start-up: reads Memo3's first line (already loaded).
-void ApplyStartupLanguage(TForm1& form);
-
-// The high score area's own control settings (the name box filter), run at the
-// end of the window's construction, before FormCreate.
-void SetUpHighScore(TForm1& form);
 
 } // namespace scrubbix

@@ -29,13 +29,13 @@ public:
 
     void playSound(GameSound sound) override { f_.PlaySound(SoundFile(sound)); }
     void showNotice(Notice n) override {
-        f_.LHinweis->setFontColor(NoticeColour(n));
-        f_.LHinweis->setText(NoticeText(n, f_.Language));
+        f_.Status.LHinweis->setFontColor(NoticeColour(n));
+        f_.Status.LHinweis->setText(NoticeText(n, f_.Language));
     }
-    void startNoticeTimer() override { StartIfStopped(f_.THinweis); }
-    void startBonusNoticeTimer() override { StartIfStopped(f_.THinweisBonus); }
-    void pointsChanged() override { f_.LPunkte->setText(QString::number(f_.S.Points)); }
-    void hideLifeIcon(int number) override { f_.Leben.at(std::size_t(number - 1))->hide(); }
+    void startNoticeTimer() override { StartIfStopped(f_.Status.THinweis); }
+    void startBonusNoticeTimer() override { StartIfStopped(f_.Status.THinweisBonus); }
+    void pointsChanged() override { f_.Status.LPunkte->setText(QString::number(f_.S.Points)); }
+    void hideLifeIcon(int number) override { f_.Status.Leben.at(std::size_t(number - 1))->hide(); }
     void stopTick() override { f_.TAction->stop(); }
     void wallChanged() override { f_.PMauer->move(WallLeft, f_.S.WallTop); }
     void blackenWall() override { f_.PMauer->setColor(Qt::black); }
@@ -61,27 +61,28 @@ void TForm1::LStartGameMouseUp() {
     ResetForNewGame(S); // also the points, lives, bonuses and wall of the steps below
     FormEvents events(*this);
     events.showNotice(Notice::StartHint);
-    LPunkte->setText(QStringLiteral("0"));
-    for (std::size_t i = 0; i < Leben.size(); ++i)
-        Leben[i]->setVisible(i < 2);
-    PAction->show();
-    PAction->resize(StatusPanelWidth, PAction->height());
+    Status.LPunkte->setText(QStringLiteral("0"));
+    for (std::size_t i = 0; i < Status.Leben.size(); ++i)
+        Status.Leben[i]->setVisible(i < 2);
+    Status.PAction->show();
+    Status.PAction->resize(StatusPanelWidth, Status.PAction->height());
     TakeDownWall(*this);
     PlaceFirstStain(S, *services.random, events);
     DrawSceneFrame();
-    SetHighlighted(ShStartGame, LStartGame, false);
+    SetHighlighted(Menu.ShStartGame, Menu.LStartGame, false);
 }
 
 void TForm1::FormKeyDown(int key) {
-    if (key == VkEscape && Shown(PAction)) {
+    if (key == VkEscape && Shown(Status.PAction)) {
         TAction->stop();
         S.Direction.clear();
         DrawBackgroundFrame();
         TakeDownWall(*this);
-        PAction->hide();
+        Status.PAction->hide();
     }
-    if (Shown(PAction) && S.Direction.empty() && IsArrow(key) && ShowsStartHint(LHinweis->text(), Language))
-        LHinweis->clear();
+    if (Shown(Status.PAction) && S.Direction.empty() && IsArrow(key) &&
+        ShowsStartHint(Status.LHinweis->text(), Language))
+        Status.LHinweis->clear();
     switch (key) {
     case VkLeft: S.Direction = Links; break;
     case VkUp: S.Direction = Oben; break;
@@ -89,23 +90,23 @@ void TForm1::FormKeyDown(int key) {
     case VkDown: S.Direction = Unten; break;
     default: break;
     }
-    if (IsArrow(key) && Shown(PAction) && !ShowsCrashNotice(LHinweis->text())) {
-        LPunkte->setText(QString::number(S.Points));
+    if (IsArrow(key) && Shown(Status.PAction) && !ShowsCrashNotice(Status.LHinweis->text())) {
+        Status.LPunkte->setText(QString::number(S.Points));
         TAction->start();
     }
 }
 
 void TForm1::FormKeyPress() {
-    if (ShowsNotice(LHinweis->text(), Notice::GameOver) && Shown(PAction)) {
+    if (ShowsNotice(Status.LHinweis->text(), Notice::GameOver) && Shown(Status.PAction)) {
         DrawBackgroundFrame();
         HighScoreQualificationTest(); // a failure ends the key here; the next key tries again
-        PAction->hide();
+        Status.PAction->hide();
         TakeDownWall(*this);
         // Hiding the panel must not leave the keyboard nowhere.
-        if (!Shown(PHighScoreNew))
+        if (!Shown(Entry.PHighScoreNew))
             setFocus();
     }
-    if (ShowsNotice(LHinweis->text(), Notice::LifeLost) && Shown(PAction)) {
+    if (ShowsNotice(Status.LHinweis->text(), Notice::LifeLost) && Shown(Status.PAction)) {
         ResetForNextLife(S);
         FormEvents(*this).showNotice(Notice::StartHint);
         DrawSceneFrame();
@@ -118,15 +119,15 @@ void TForm1::TActionTimer() {
 }
 
 void TForm1::THinweisTimer() {
-    if (ShowsNotice(LHinweis->text(), Notice::MoreSpeed))
-        LHinweis->clear();
-    THinweis->stop();
+    if (ShowsNotice(Status.LHinweis->text(), Notice::MoreSpeed))
+        Status.LHinweis->clear();
+    Status.THinweis->stop();
 }
 
 void TForm1::THinweisBonusTimer() {
-    if (ShowsBonusNotice(LHinweis->text()))
-        LHinweis->clear();
-    THinweisBonus->stop();
+    if (ShowsBonusNotice(Status.LHinweis->text()))
+        Status.LHinweis->clear();
+    Status.THinweisBonus->stop();
 }
 
 void TForm1::DrawSceneFrame() { DrawScene(DXList1, surface, S); }
@@ -134,7 +135,7 @@ void TForm1::DrawSceneFrame() { DrawScene(DXList1, surface, S); }
 void TForm1::DrawBackgroundFrame() { DrawBackground(DXList1, surface); }
 
 void TForm1::TSchriftTimer() {
-    const bool gameShown = !PAction->isHidden();
+    const bool gameShown = !Status.PAction->isHidden();
     if (gameShown) {
         S.BlinkPhase = S.BlinkPhase == 0 ? 1 : 0;
         for (Bonus b : AllBonuses)

@@ -26,7 +26,8 @@ public:
 
 void SetRowColour(TForm1& form, int rank, QColor colour) {
     const int k = rank - 1;
-    for (TLabel* l : {form.LNumber[k], form.LName[k], form.LPoints[k], form.LDate[k]})
+    for (TLabel* l :
+         {form.HighScore.LNumber[k], form.HighScore.LName[k], form.HighScore.LPoints[k], form.HighScore.LDate[k]})
         l->setFontColor(colour);
 }
 
@@ -37,9 +38,9 @@ void SetAllRowsWhite(TForm1& form) {
 
 void FillTable(TForm1& form) {
     for (int rank = 1; rank <= RankCount; ++rank) {
-        form.LName[rank - 1]->setText(form.Memo1.line(NameLine(rank)));
-        form.LPoints[rank - 1]->setText(form.Memo1.line(PointsLine(rank)));
-        form.LDate[rank - 1]->setText(form.Memo1.line(DateLine(rank)));
+        form.HighScore.LName[rank - 1]->setText(form.HighScore.Memo1.line(NameLine(rank)));
+        form.HighScore.LPoints[rank - 1]->setText(form.HighScore.Memo1.line(PointsLine(rank)));
+        form.HighScore.LDate[rank - 1]->setText(form.HighScore.Memo1.line(DateLine(rank)));
     }
 }
 
@@ -51,53 +52,54 @@ void ShowPage(QWidget* page) {
 // The common body of OK and Enter in the name box.
 void StoreNewEntry(TForm1& form) {
     form.PlaySound(sounds::MenuClick);
-    form.PHighScoreNew->hide();
+    form.Entry.PHighScoreNew->hide();
     // The name box had the keyboard: hand it back so the arrows reach the window again.
     form.setFocus();
-    form.LBack->setText(QStringLiteral("OK"));
+    form.HighScore.LBack->setText(QStringLiteral("OK"));
     SetAllRowsWhite(form);
-    form.S.NewEntryRank = RankFor(form.Memo1, form.S.Points);
-    MoveDownFrom(form.Memo1, form.S.NewEntryRank);
+    form.S.NewEntryRank = RankFor(form.HighScore.Memo1, form.S.Points);
+    MoveDownFrom(form.HighScore.Memo1, form.S.NewEntryRank);
     const Clock& clock = *form.services.clock;
-    WriteEntry(form.Memo1, form.S.NewEntryRank, form.Edit1->text(), form.S.Points, clock.dateText(clock.now()));
+    WriteEntry(form.HighScore.Memo1, form.S.NewEntryRank, form.Entry.Edit1->text(), form.S.Points,
+               clock.dateText(clock.now()));
     SetRowColour(form, form.S.NewEntryRank, RowYellow);
-    form.Memo1.saveToFile(form.path(HighScoreFile));
+    form.HighScore.Memo1.saveToFile(form.path(HighScoreFile));
     FillTable(form);
-    ShowPage(form.PHighScore);
-    form.Edit1->clear();
+    ShowPage(form.HighScore.PHighScore);
+    form.Entry.Edit1->clear();
 }
 
 } // namespace
 
-void SetUpHighScore(TForm1& form) { form.Edit1->setValidator(new NameValidator(form.Edit1)); }
+void TForm1::setUpNameBox() { Entry.Edit1->setValidator(new NameValidator(Entry.Edit1)); }
 
 void TForm1::LHighScoreMouseUp() {
     PlaySound(sounds::MenuClick);
-    LBack->setText(CaptionOf(LBack->objectName(), Language));
+    HighScore.LBack->setText(CaptionOf(HighScore.LBack->objectName(), Language));
     // Read anew at every opening, so a change made meanwhile is shown.
-    Memo1.loadFromFile(path(HighScoreFile));
+    HighScore.Memo1.loadFromFile(path(HighScoreFile));
     FillTable(*this);
     SetAllRowsWhite(*this);
-    ShowPage(PHighScore);
+    ShowPage(HighScore.PHighScore);
 }
 
 void TForm1::LBackMouseUp() {
-    PHighScore->hide();
+    HighScore.PHighScore->hide();
     PlaySound(sounds::MenuClick);
 }
 
 void TForm1::LOKClick() { StoreNewEntry(*this); }
 
 void TForm1::Edit1KeyUp(int key) {
-    if (key == 13 && Shown(PHighScoreNew) && !Edit1->text().isEmpty())
+    if (key == 13 && Shown(Entry.PHighScoreNew) && !Entry.Edit1->text().isEmpty())
         StoreNewEntry(*this);
 }
 
 void TForm1::HighScoreQualificationTest() {
-    Memo1.loadFromFile(path(HighScoreFile));
-    if (Qualifies(Memo1, S.Points)) {
-        ShowPage(PHighScoreNew);
-        Edit1->setFocus();
+    HighScore.Memo1.loadFromFile(path(HighScoreFile));
+    if (Qualifies(HighScore.Memo1, S.Points)) {
+        ShowPage(Entry.PHighScoreNew);
+        Entry.Edit1->setFocus();
     }
 }
 

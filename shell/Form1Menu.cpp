@@ -12,7 +12,10 @@ namespace {
 const QColor LinkHover(253, 230, 96); // colour value 6350589
 
 std::array<Button, 4> MenuButtons(TForm1& f) {
-    return {{{f.ShStartGame, f.LStartGame}, {f.ShHighScore, f.LHighScore}, {f.ShHelp, f.LHelp}, {f.ShQuit, f.LQuit}}};
+    return {{{f.Menu.ShStartGame, f.Menu.LStartGame},
+             {f.Menu.ShHighScore, f.Menu.LHighScore},
+             {f.Menu.ShHelp, f.Menu.LHelp},
+             {f.Menu.ShQuit, f.Menu.LQuit}}};
 }
 
 // A menu button under the pointer: the first move onto it highlights it with a
@@ -52,17 +55,17 @@ void SwitchLanguage(TForm1& f, int language) {
         return;
     f.PlaySound(sounds::MenuClick);
     if (language == 1)
-        SetHighlighted(f.ShGerman, f.LGerman, false);
+        SetHighlighted(f.Menu.ShGerman, f.Menu.LGerman, false);
     else
-        SetHighlighted(f.ShEnglish, f.LEnglish, false);
+        SetHighlighted(f.Menu.ShEnglish, f.Menu.LEnglish, false);
     f.Language = language;
     const QString digit = QString::number(language);
     // An empty file has no first line to replace; the digit becomes its only text.
-    if (f.Memo3.count() == 0)
-        f.Memo3.setText(digit);
+    if (f.Menu.Memo3.count() == 0)
+        f.Menu.Memo3.setText(digit);
     else
-        f.Memo3.setLine(0, digit);
-    f.Memo3.saveToFile(f.path(LanguageFile)); // a failure ends the switch here
+        f.Menu.Memo3.setLine(0, digit);
+    f.Menu.Memo3.saveToFile(f.path(LanguageFile)); // a failure ends the switch here
     f.ApplyMainCaptions(language);
     ApplyCaptions(f.FormHelp, true, language);
 }
@@ -71,41 +74,41 @@ void SwitchLanguage(TForm1& f, int language) {
 
 void TForm1::ApplyMainCaptions(int language) { ApplyCaptions(this, false, language); }
 
-void ApplyStartupLanguage(TForm1& form) {
-    const QString first = form.Memo3.line(0);
+void TForm1::applyStartupLanguage() {
+    const QString first = Menu.Memo3.line(0);
     if (first == QLatin1String("1")) {
-        form.Language = 1;
-        SetHighlighted(form.ShEnglish, form.LEnglish, true);
-        form.ApplyMainCaptions(1);
+        Language = 1;
+        SetHighlighted(Menu.ShEnglish, Menu.LEnglish, true);
+        ApplyMainCaptions(1);
     }
     if (first == QLatin1String("2")) {
-        form.Language = 2;
-        SetHighlighted(form.ShGerman, form.LGerman, true);
-        form.ApplyMainCaptions(2);
+        Language = 2;
+        SetHighlighted(Menu.ShGerman, Menu.LGerman, true);
+        ApplyMainCaptions(2);
     }
 }
 
-void TForm1::LStartGameMouseMove() { HoverMenuButton(*this, ShStartGame); }
-void TForm1::LHighScoreMouseMove() { HoverMenuButton(*this, ShHighScore); }
-void TForm1::LHelpMouseMove() { HoverMenuButton(*this, ShHelp); }
-void TForm1::LQuitMouseMove() { HoverMenuButton(*this, ShQuit); }
-void TForm1::LBackMouseMove() { HoverPageButton(*this, ShBack, LBack); }
-void TForm1::LOKMouseMove() { HoverPageButton(*this, ShOK, LOK); }
-void TForm1::LEnglishMouseMove() { HoverLanguageButton(*this, 1, ShEnglish, LEnglish); }
-void TForm1::LGermanMouseMove() { HoverLanguageButton(*this, 2, ShGerman, LGerman); }
+void TForm1::LStartGameMouseMove() { HoverMenuButton(*this, Menu.ShStartGame); }
+void TForm1::LHighScoreMouseMove() { HoverMenuButton(*this, Menu.ShHighScore); }
+void TForm1::LHelpMouseMove() { HoverMenuButton(*this, Menu.ShHelp); }
+void TForm1::LQuitMouseMove() { HoverMenuButton(*this, Menu.ShQuit); }
+void TForm1::LBackMouseMove() { HoverPageButton(*this, HighScore.ShBack, HighScore.LBack); }
+void TForm1::LOKMouseMove() { HoverPageButton(*this, Entry.ShOK, Entry.LOK); }
+void TForm1::LEnglishMouseMove() { HoverLanguageButton(*this, 1, Menu.ShEnglish, Menu.LEnglish); }
+void TForm1::LGermanMouseMove() { HoverLanguageButton(*this, 2, Menu.ShGerman, Menu.LGerman); }
 
-void TForm1::LdeMouseMove() { Lde->setFontColor(LinkHover); }
+void TForm1::LdeMouseMove() { Menu.Lde->setFontColor(LinkHover); }
 
 void TForm1::Panel1MouseMove() {
     for (const Button& b : MenuButtons(*this))
         SetHighlighted(b, false);
-    SetHighlighted(ShBack, LBack, false);
-    SetHighlighted(ShOK, LOK, false);
-    Lde->setFontColor(Qt::white);
+    SetHighlighted(HighScore.ShBack, HighScore.LBack, false);
+    SetHighlighted(Entry.ShOK, Entry.LOK, false);
+    Menu.Lde->setFontColor(Qt::white);
     if (Language != 1)
-        SetHighlighted(ShEnglish, LEnglish, false);
+        SetHighlighted(Menu.ShEnglish, Menu.LEnglish, false);
     if (Language != 2)
-        SetHighlighted(ShGerman, LGerman, false);
+        SetHighlighted(Menu.ShGerman, Menu.LGerman, false);
 }
 
 void TForm1::LHelpMouseUp() {

@@ -100,7 +100,7 @@ TEST_F(Blink, DoesNothingWhileNoGameIsShown) {
 TEST_F(Blink, AlternatesAShownBonusBetweenItsPicturesAndRedrawsAStandingScene) {
     TForm1& form = start();
     ResetForNewGame(form.S);
-    form.PAction->show();
+    form.Status.PAction->show();
     form.S.StainX = 300;
     form.S.StainY = 40;
     form.S.RedMoreSpeedX = 480;
@@ -129,7 +129,7 @@ TEST_F(Blink, AlternatesAShownBonusBetweenItsPicturesAndRedrawsAStandingScene) {
 TEST_F(Blink, AMissingBonusPictureIsReportedAndSkipsTheRedraw) {
     TForm1& form = start();
     ResetForNewGame(form.S);
-    form.PAction->show();
+    form.Status.PAction->show();
     form.S.Green12Y = 0;
     QFile::remove(file("Pictures\\BonusGreen.bmp"));
     form.S.BlinkPhase = 0;

@@ -72,7 +72,7 @@ protected:
         crashLeft();
         character();
         crashLeft();
-        ASSERT_EQ(f->LHinweis->text(), f->Language == 2 ? GameOverDe : GameOverEn);
+        ASSERT_EQ(f->Status.LHinweis->text(), f->Language == 2 ? GameOverDe : GameOverEn);
     }
     // The stain under the moving player, so the next tick wipes it up.
     void stainUnderPlayer() {
@@ -94,7 +94,7 @@ TEST_F(Gameplay, ANewGameSetsItsValuesShowsTheHintAndDrawsTheFirstScene) {
     f->S.WallTop = WallTopBand;
     f->PMauer->move(WallLeft, WallTopBand);
     f->S.YellowRiskY = 520;
-    SetHighlighted(f->ShStartGame, f->LStartGame, true);
+    SetHighlighted(f->Menu.ShStartGame, f->Menu.LStartGame, true);
     newGame();
 
     EXPECT_EQ(sound.played, QStringList{f->path(sounds::MenuClick)});
@@ -110,17 +110,17 @@ TEST_F(Gameplay, ANewGameSetsItsValuesShowsTheHintAndDrawsTheFirstScene) {
     EXPECT_EQ(f->S.StainX, 660);
     EXPECT_EQ(f->S.StainY, 460);
     EXPECT_EQ(f->S.StainPicture, 1);
-    EXPECT_EQ(f->LHinweis->text(), HintEn);
-    EXPECT_EQ(f->LHinweis->fontColor(), Yellow);
-    EXPECT_EQ(f->LPunkte->text(), "0");
-    EXPECT_TRUE(Shown(f->Leben[0]) && Shown(f->Leben[1]));
-    EXPECT_FALSE(Shown(f->Leben[2]) || Shown(f->Leben[3]));
-    EXPECT_TRUE(Shown(f->PAction));
-    EXPECT_EQ(f->PAction->width(), 385);
+    EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
+    EXPECT_EQ(f->Status.LHinweis->fontColor(), Yellow);
+    EXPECT_EQ(f->Status.LPunkte->text(), "0");
+    EXPECT_TRUE(Shown(f->Status.Leben[0]) && Shown(f->Status.Leben[1]));
+    EXPECT_FALSE(Shown(f->Status.Leben[2]) || Shown(f->Status.Leben[3]));
+    EXPECT_TRUE(Shown(f->Status.PAction));
+    EXPECT_EQ(f->Status.PAction->width(), 385);
     EXPECT_EQ(f->PMauer->y(), Hidden);
     EXPECT_FALSE(f->TAction->isActive());
-    EXPECT_FALSE(IsHighlighted(f->ShStartGame));
-    EXPECT_EQ(f->LStartGame->fontColor(), QColor(Qt::white));
+    EXPECT_FALSE(IsHighlighted(f->Menu.ShStartGame));
+    EXPECT_EQ(f->Menu.LStartGame->fontColor(), QColor(Qt::white));
 
     const QImage frame = f->surface.presented();
     const QImage table = backgroundFrame();
@@ -133,16 +133,16 @@ TEST_F(Gameplay, TheFirstArrowClearsTheHintSetsTheDirectionStartsTheTickAndWrite
     newGame();
     f->S.Points = 7; // shows that the key writes the points
     key(39);
-    EXPECT_EQ(f->LHinweis->text(), "");
+    EXPECT_EQ(f->Status.LHinweis->text(), "");
     EXPECT_EQ(f->S.Direction, Rechts);
     EXPECT_TRUE(f->TAction->isActive());
-    EXPECT_EQ(f->LPunkte->text(), "7");
+    EXPECT_EQ(f->Status.LPunkte->text(), "7");
 
     tick();
     EXPECT_EQ(f->S.PlayerX, 51);
-    f->LHinweis->setText(HintEn); // the hint shown again but the player moving: only the first arrow clears
+    f->Status.LHinweis->setText(HintEn); // the hint shown again but the player moving: only the first arrow clears
     key(40);
-    EXPECT_EQ(f->LHinweis->text(), HintEn);
+    EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
     EXPECT_EQ(f->S.Direction, Unten);
 }
 
@@ -167,15 +167,15 @@ TEST_F(Gameplay, RunningIntoTheOuterEdgeCrashesOneTickAfterTheClamp) {
         tick();
     EXPECT_EQ(f->S.PlayerX, 0);
     EXPECT_TRUE(f->TAction->isActive()) << "the clamping tick does not crash";
-    EXPECT_EQ(f->LHinweis->text(), "");
+    EXPECT_EQ(f->Status.LHinweis->text(), "");
 
     tick();
     EXPECT_FALSE(f->TAction->isActive());
-    EXPECT_EQ(f->LHinweis->text(), LifeLostEn);
-    EXPECT_EQ(f->LHinweis->fontColor(), Yellow);
+    EXPECT_EQ(f->Status.LHinweis->text(), LifeLostEn);
+    EXPECT_EQ(f->Status.LHinweis->fontColor(), Yellow);
     EXPECT_EQ(f->S.Lives, 1);
-    EXPECT_FALSE(Shown(f->Leben[1]));
-    EXPECT_TRUE(Shown(f->Leben[0]));
+    EXPECT_FALSE(Shown(f->Status.Leben[1]));
+    EXPECT_TRUE(Shown(f->Status.Leben[0]));
     EXPECT_EQ(played(sounds::LifeLost), 1);
     EXPECT_EQ(f->S.PlayerX, 0);
     EXPECT_TRUE(f->S.Direction.empty());
@@ -183,7 +183,7 @@ TEST_F(Gameplay, RunningIntoTheOuterEdgeCrashesOneTickAfterTheClamp) {
     key(40); // an arrow on the crash notice changes the direction only
     EXPECT_EQ(f->S.Direction, Unten);
     EXPECT_FALSE(f->TAction->isActive());
-    EXPECT_EQ(f->LHinweis->text(), LifeLostEn);
+    EXPECT_EQ(f->Status.LHinweis->text(), LifeLostEn);
 }
 
 TEST_F(Gameplay, ADirectionChangeBetweenClampAndCrashTurnsThePlayerAway) {
@@ -202,27 +202,27 @@ TEST_F(Gameplay, ADirectionChangeBetweenClampAndCrashTurnsThePlayerAway) {
 TEST_F(Gameplay, ThreeCrashesFromTwoSpareLivesHideLeben2ThenLeben1ThenEndTheGame) {
     newGame();
     crashLeft();
-    EXPECT_FALSE(Shown(f->Leben[1]));
-    EXPECT_TRUE(Shown(f->Leben[0]));
+    EXPECT_FALSE(Shown(f->Status.Leben[1]));
+    EXPECT_TRUE(Shown(f->Status.Leben[0]));
 
     QTest::keyClick(f, Qt::Key_Return); // the next life
-    EXPECT_EQ(f->LHinweis->text(), HintEn);
+    EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
     EXPECT_EQ(f->S.PlayerX, 45);
     EXPECT_EQ(f->S.Speed, 6);
     EXPECT_FALSE(f->TAction->isActive());
     crashLeft();
-    EXPECT_FALSE(Shown(f->Leben[0]));
+    EXPECT_FALSE(Shown(f->Status.Leben[0]));
     EXPECT_EQ(f->S.Lives, 0);
 
     QTest::keyClick(f, Qt::Key_Return);
     crashLeft();
-    EXPECT_EQ(f->LHinweis->text(), GameOverEn);
-    EXPECT_EQ(f->LHinweis->fontColor(), Yellow);
+    EXPECT_EQ(f->Status.LHinweis->text(), GameOverEn);
+    EXPECT_EQ(f->Status.LHinweis->fontColor(), Yellow);
     EXPECT_EQ(f->S.Lives, 0);
     EXPECT_EQ(played(sounds::LifeLost), 2);
     EXPECT_EQ(played(sounds::GameOver), 1);
-    EXPECT_TRUE(Shown(f->PAction)) << "the final scene stays until a key";
-    for (TImage* icon : f->Leben)
+    EXPECT_TRUE(Shown(f->Status.PAction)) << "the final scene stays until a key";
+    for (TImage* icon : f->Status.Leben)
         EXPECT_FALSE(Shown(icon));
 }
 
@@ -254,8 +254,8 @@ TEST_F(Gameplay, ALetterOrTheSpaceBarOnGameOverDoesWhatEnterDoes) {
         f->S.WallTop = WallTopBand;
         f->PMauer->move(WallLeft, WallTopBand);
         QTest::keyClick(f, k);
-        EXPECT_FALSE(Shown(f->PAction));
-        EXPECT_FALSE(Shown(f->PHighScoreNew));
+        EXPECT_FALSE(Shown(f->Status.PAction));
+        EXPECT_FALSE(Shown(f->Entry.PHighScoreNew));
         EXPECT_EQ(f->S.WallTop, Hidden);
         EXPECT_EQ(f->PMauer->y(), Hidden);
         EXPECT_EQ(f->surface.presented(), backgroundFrame());
@@ -267,12 +267,12 @@ TEST_F(Gameplay, ALetterOrTheSpaceBarOnGameOverDoesWhatEnterDoes) {
 TEST_F(Gameplay, ACharacterWhileTheHintShowsOrWhileThePlayerMovesDoesNothing) {
     newGame();
     QTest::keyClick(f, Qt::Key_Return);
-    EXPECT_EQ(f->LHinweis->text(), HintEn);
+    EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
     key(39);
     tick();
     const int presents = f->surface.presentCount();
     QTest::keyClick(f, Qt::Key_A);
-    EXPECT_TRUE(Shown(f->PAction));
+    EXPECT_TRUE(Shown(f->Status.PAction));
     EXPECT_EQ(f->S.PlayerX, 51);
     EXPECT_EQ(f->surface.presentCount(), presents);
 }
@@ -282,9 +282,10 @@ TEST_F(Gameplay, AQualifyingResultLeavesTheGameForTheNameEntry) {
     gameOver();
     f->S.Points = 1;
     character();
-    EXPECT_FALSE(Shown(f->PAction));
-    EXPECT_TRUE(Shown(f->PHighScoreNew));
-    EXPECT_EQ(f->focusWidget(), f->Edit1) << (f->focusWidget() ? f->focusWidget()->objectName().toStdString() : "none");
+    EXPECT_FALSE(Shown(f->Status.PAction));
+    EXPECT_TRUE(Shown(f->Entry.PHighScoreNew));
+    EXPECT_EQ(f->focusWidget(), f->Entry.Edit1)
+        << (f->focusWidget() ? f->focusWidget()->objectName().toStdString() : "none");
 }
 
 TEST_F(Gameplay, AnUnreadableHighScoreFileKeepsTheGameOverNoticeUntilTheNextKey) {
@@ -293,13 +294,13 @@ TEST_F(Gameplay, AnUnreadableHighScoreFileKeepsTheGameOverNoticeUntilTheNextKey)
     f->S.WallTop = WallTopBand;
     character();
     EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + f->path(HighScoreFile) + "."});
-    EXPECT_TRUE(Shown(f->PAction));
-    EXPECT_EQ(f->LHinweis->text(), GameOverEn);
+    EXPECT_TRUE(Shown(f->Status.PAction));
+    EXPECT_EQ(f->Status.LHinweis->text(), GameOverEn);
     EXPECT_EQ(f->S.WallTop, WallTopBand) << "the rest of the step is skipped";
 
     writeFile(HighScoreFile, HighScores(1000));
     character();
-    EXPECT_FALSE(Shown(f->PAction));
+    EXPECT_FALSE(Shown(f->Status.PAction));
 }
 
 TEST_F(Gameplay, EscapeDuringPlayShowsOnlyTheTableWithTheMenuOverIt) {
@@ -314,8 +315,8 @@ TEST_F(Gameplay, EscapeDuringPlayShowsOnlyTheTableWithTheMenuOverIt) {
     QTest::keyClick(f, Qt::Key_Escape);
     EXPECT_FALSE(f->TAction->isActive());
     EXPECT_TRUE(f->S.Direction.empty());
-    EXPECT_FALSE(Shown(f->PAction));
-    EXPECT_TRUE(Shown(f->Panel1));
+    EXPECT_FALSE(Shown(f->Status.PAction));
+    EXPECT_TRUE(Shown(f->Menu.Panel1));
     EXPECT_EQ(f->PMauer->y(), Hidden);
     EXPECT_EQ(f->surface.presented(), backgroundFrame());
     EXPECT_EQ(f->S.Points, 4);
@@ -331,8 +332,8 @@ TEST_F(Gameplay, EscapeOnTheGameOverNoticeSkipsTheHighScoreCheck) {
     gameOver();
     f->S.Points = 50;
     QTest::keyClick(f, Qt::Key_Escape);
-    EXPECT_FALSE(Shown(f->PAction));
-    EXPECT_FALSE(Shown(f->PHighScoreNew));
+    EXPECT_FALSE(Shown(f->Status.PAction));
+    EXPECT_FALSE(Shown(f->Entry.PHighScoreNew));
 }
 
 TEST_F(Gameplay, TheSeventhStainDrawsTheFirstBonusAndTheFifthStainAfterItTakesItAway) {
@@ -345,11 +346,11 @@ TEST_F(Gameplay, TheSeventhStainDrawsTheFirstBonusAndTheFifthStainAfterItTakesIt
         stainUnderPlayer();
         tick();
         EXPECT_EQ(f->S.Points, stain);
-        EXPECT_EQ(f->LPunkte->text(), QString::number(stain));
+        EXPECT_EQ(f->Status.LPunkte->text(), QString::number(stain));
         if (stain == 5) {
             EXPECT_EQ(f->S.Speed, 8);
-            EXPECT_EQ(f->LHinweis->text(), "More speed!");
-            EXPECT_TRUE(f->THinweis->isActive());
+            EXPECT_EQ(f->Status.LHinweis->text(), "More speed!");
+            EXPECT_TRUE(f->Status.THinweis->isActive());
             EXPECT_EQ(played(sounds::MoreSpeed), 1);
         }
         if (stain < 7) {
@@ -372,21 +373,21 @@ TEST_F(Gameplay, TheTwoNoticeTimersLeaveEachOthersMessagesAlone) {
     f->S.SpeedUpCount = 4;
     stainUnderPlayer();
     tick();
-    ASSERT_EQ(f->LHinweis->text(), "More speed!");
+    ASSERT_EQ(f->Status.LHinweis->text(), "More speed!");
     f->S.Green12X = f->S.PlayerX;
     f->S.Green12Y = f->S.PlayerY;
     tick();
-    EXPECT_EQ(f->LHinweis->text(), "12 new points!");
-    EXPECT_EQ(f->LHinweis->fontColor(), QColor(0, 255, 0));
-    EXPECT_TRUE(f->THinweis->isActive());
-    EXPECT_TRUE(f->THinweisBonus->isActive());
+    EXPECT_EQ(f->Status.LHinweis->text(), "12 new points!");
+    EXPECT_EQ(f->Status.LHinweis->fontColor(), QColor(0, 255, 0));
+    EXPECT_TRUE(f->Status.THinweis->isActive());
+    EXPECT_TRUE(f->Status.THinweisBonus->isActive());
 
     f->THinweisTimer();
-    EXPECT_EQ(f->LHinweis->text(), "12 new points!");
-    EXPECT_FALSE(f->THinweis->isActive());
+    EXPECT_EQ(f->Status.LHinweis->text(), "12 new points!");
+    EXPECT_FALSE(f->Status.THinweis->isActive());
     f->THinweisBonusTimer();
-    EXPECT_EQ(f->LHinweis->text(), "");
-    EXPECT_FALSE(f->THinweisBonus->isActive());
+    EXPECT_EQ(f->Status.LHinweis->text(), "");
+    EXPECT_FALSE(f->Status.THinweisBonus->isActive());
 
     // The other way round: the bonus timer finds the speed-up message and keeps it.
     f->S.RedMoreSpeedX = f->S.PlayerX;
@@ -395,18 +396,18 @@ TEST_F(Gameplay, TheTwoNoticeTimersLeaveEachOthersMessagesAlone) {
     f->S.SpeedUpCount = 4;
     stainUnderPlayer();
     tick();
-    EXPECT_EQ(f->LHinweis->text(), "More speed!");
+    EXPECT_EQ(f->Status.LHinweis->text(), "More speed!");
     f->THinweisBonusTimer();
-    EXPECT_EQ(f->LHinweis->text(), "More speed!");
+    EXPECT_EQ(f->Status.LHinweis->text(), "More speed!");
     f->THinweisTimer();
-    EXPECT_EQ(f->LHinweis->text(), "");
+    EXPECT_EQ(f->Status.LHinweis->text(), "");
 
     // Neither clears the start hint or a crash notice.
     for (const QString& text : {HintEn, LifeLostEn, GameOverDe}) {
-        f->LHinweis->setText(text);
+        f->Status.LHinweis->setText(text);
         f->THinweisTimer();
         f->THinweisBonusTimer();
-        EXPECT_EQ(f->LHinweis->text(), text);
+        EXPECT_EQ(f->Status.LHinweis->text(), text);
     }
 }
 
@@ -416,35 +417,35 @@ TEST_F(Gameplay, ASecondMessageDoesNotRestartARunningNoticeTimer) {
     f->S.Green12X = f->S.PlayerX;
     f->S.Green12Y = f->S.PlayerY;
     tick();
-    ASSERT_TRUE(f->THinweisBonus->isActive());
-    const int before = f->THinweisBonus->remainingTime();
+    ASSERT_TRUE(f->Status.THinweisBonus->isActive());
+    const int before = f->Status.THinweisBonus->remainingTime();
     QThread::msleep(400); // well past the 5 % slack of a coarse 1500 ms timer
     f->S.RedMoreSpeedX = f->S.PlayerX;
     f->S.RedMoreSpeedY = f->S.PlayerY;
     tick();
-    EXPECT_EQ(f->LHinweis->text(), "A lot more speed!");
-    EXPECT_LT(f->THinweisBonus->remainingTime(), before - 250);
+    EXPECT_EQ(f->Status.LHinweis->text(), "A lot more speed!");
+    EXPECT_LT(f->Status.THinweisBonus->remainingTime(), before - 250);
 }
 
 TEST_F(Gameplay, GermanNoticesDriveThePhasesAsTheEnglishOnesDo) {
     f->Language = 2;
     newGame();
-    EXPECT_EQ(f->LHinweis->text(), HintDe);
+    EXPECT_EQ(f->Status.LHinweis->text(), HintDe);
     key(37);
-    EXPECT_EQ(f->LHinweis->text(), "");
+    EXPECT_EQ(f->Status.LHinweis->text(), "");
     for (int n = 0; f->TAction->isActive() && n < 20; ++n)
         tick();
-    EXPECT_EQ(f->LHinweis->text(), LifeLostDe);
+    EXPECT_EQ(f->Status.LHinweis->text(), LifeLostDe);
     key(39);
     EXPECT_FALSE(f->TAction->isActive()) << "the German crash notice also holds the tick";
     character();
-    EXPECT_EQ(f->LHinweis->text(), HintDe);
+    EXPECT_EQ(f->Status.LHinweis->text(), HintDe);
     crashLeft();
     character();
     crashLeft();
-    EXPECT_EQ(f->LHinweis->text(), GameOverDe);
+    EXPECT_EQ(f->Status.LHinweis->text(), GameOverDe);
     character();
-    EXPECT_FALSE(Shown(f->PAction));
+    EXPECT_FALSE(Shown(f->Status.PAction));
 }
 
 TEST_F(Gameplay, GermanSpeedUpAndBonusMessagesAreClearedByTheirTimers) {
@@ -454,30 +455,30 @@ TEST_F(Gameplay, GermanSpeedUpAndBonusMessagesAreClearedByTheirTimers) {
     f->S.SpeedUpCount = 4;
     stainUnderPlayer();
     tick();
-    EXPECT_EQ(f->LHinweis->text(), "Schneller!");
+    EXPECT_EQ(f->Status.LHinweis->text(), "Schneller!");
     f->THinweisTimer();
-    EXPECT_EQ(f->LHinweis->text(), "");
+    EXPECT_EQ(f->Status.LHinweis->text(), "");
     f->S.RedWallX = f->S.PlayerX;
     f->S.RedWallY = f->S.PlayerY;
     tick();
-    EXPECT_EQ(f->LHinweis->text(), "Meiden Sie die Mauer!");
+    EXPECT_EQ(f->Status.LHinweis->text(), "Meiden Sie die Mauer!");
     EXPECT_EQ(f->PMauer->y(), WallBottomBand);
     f->THinweisBonusTimer();
-    EXPECT_EQ(f->LHinweis->text(), "");
+    EXPECT_EQ(f->Status.LHinweis->text(), "");
 }
 
 TEST_F(Gameplay, PhaseTextsOfTheOtherLanguageCountButOnlyTheCurrentHintIsCleared) {
     newGame();
-    f->LHinweis->setText(LifeLostDe); // the language was switched while the notice stood
+    f->Status.LHinweis->setText(LifeLostDe); // the language was switched while the notice stood
     key(39);
     EXPECT_FALSE(f->TAction->isActive());
     character();
-    EXPECT_EQ(f->LHinweis->text(), HintEn);
+    EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
 
     f->Language = 2;
-    f->LHinweis->setText(HintEn);
+    f->Status.LHinweis->setText(HintEn);
     key(39);
-    EXPECT_EQ(f->LHinweis->text(), HintEn);
+    EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
     EXPECT_TRUE(f->TAction->isActive());
 }
 
@@ -492,7 +493,7 @@ TEST_F(Gameplay, AMissingStainPictureDuringPlayIsReportedAndTheGameGoesOn) {
     emit f->TAction->tick();
     EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + f->path("Pictures\\Stain3.bmp") + "."});
     EXPECT_EQ(f->S.Points, 1);
-    EXPECT_EQ(f->LPunkte->text(), "1");
+    EXPECT_EQ(f->Status.LPunkte->text(), "1");
     EXPECT_EQ(f->S.StainX, x + 15) << "the stain keeps its place";
     EXPECT_EQ(f->S.PlayerX, x) << "the rest of that tick is skipped";
     EXPECT_TRUE(f->TAction->isActive());
@@ -509,10 +510,10 @@ TEST_F(Gameplay, AMissingFirstStainPictureLeavesTheStatusPanelForEscape) {
     const int presents = f->surface.presentCount();
     newGame();
     EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + f->path("Pictures\\Stain1.bmp") + "."});
-    EXPECT_TRUE(Shown(f->PAction));
+    EXPECT_TRUE(Shown(f->Status.PAction));
     EXPECT_EQ(f->surface.presentCount(), presents);
     key(27);
-    EXPECT_FALSE(Shown(f->PAction));
+    EXPECT_FALSE(Shown(f->Status.PAction));
 }
 
 } // namespace

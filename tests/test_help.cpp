@@ -49,7 +49,7 @@ protected:
         for (const HelpFile& h : kHelpFiles)
             writeFile(h.path, h.bytes);
         TForm1& f = start();
-        f.PStart->move(0, 560);
+        f.Start.PStart->move(0, 560);
         f.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
         help->Timer1->stop(); // its ticks are called by hand: one call is one tick
@@ -59,8 +59,8 @@ protected:
 
     // HELP released over its label, as a player does it.
     void pressHelp() {
-        MoveOver(form->LHelp, {10 + (++moves % 30), 8});
-        QTest::mouseClick(form->LHelp, Qt::LeftButton, {}, form->LHelp->rect().center());
+        MoveOver(form->Menu.LHelp, {10 + (++moves % 30), 8});
+        QTest::mouseClick(form->Menu.LHelp, Qt::LeftButton, {}, form->Menu.LHelp->rect().center());
         EXPECT_TRUE(QTest::qWaitForWindowExposed(help.get()));
     }
 
@@ -83,7 +83,7 @@ protected:
         return out;
     }
     void chooseLanguage(char which) {
-        TLabel* l = which == 'G' ? form->LGerman : form->LEnglish;
+        TLabel* l = which == 'G' ? form->Menu.LGerman : form->Menu.LEnglish;
         MoveOver(l, {10 + (++moves % 20), 8});
         QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center());
     }

@@ -164,22 +164,23 @@ TEST_F(HighScorePage, ShowsTheFileUnchangedInWhiteRowsAtFullWidth) {
                                "-",        "-",   "-"};
     writeFile(HighScoreFile, fifteen(lines));
     TForm1& form = start();
-    form.LName[4]->setFontColor(QColor(255, 255, 0)); // left yellow by an earlier entry
-    form.LDate[4]->setFontColor(QColor(255, 255, 0));
+    form.HighScore.LName[4]->setFontColor(QColor(255, 255, 0)); // left yellow by an earlier entry
+    form.HighScore.LDate[4]->setFontColor(QColor(255, 255, 0));
     form.dispatch([&] { form.LHighScoreMouseUp(); });
 
     EXPECT_TRUE(errors.shown.isEmpty());
     EXPECT_EQ(sound.played, QStringList{file(sounds::MenuClick)});
-    EXPECT_TRUE(Shown(form.PHighScore));
-    EXPECT_EQ(form.PHighScore->width(), 385);
-    EXPECT_TRUE(Shown(form.Panel1)); // nothing else is hidden
+    EXPECT_TRUE(Shown(form.HighScore.PHighScore));
+    EXPECT_EQ(form.HighScore.PHighScore->width(), 385);
+    EXPECT_TRUE(Shown(form.Menu.Panel1)); // nothing else is hidden
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(k + 1);
-        EXPECT_EQ(form.LNumber[k]->text(), QString::number(k + 1));
-        EXPECT_EQ(form.LName[k]->text(), lines[3 * k]);
-        EXPECT_EQ(form.LPoints[k]->text(), lines[3 * k + 1]);
-        EXPECT_EQ(form.LDate[k]->text(), lines[3 * k + 2]);
-        for (TLabel* l : {form.LNumber[k], form.LName[k], form.LPoints[k], form.LDate[k]}) {
+        EXPECT_EQ(form.HighScore.LNumber[k]->text(), QString::number(k + 1));
+        EXPECT_EQ(form.HighScore.LName[k]->text(), lines[3 * k]);
+        EXPECT_EQ(form.HighScore.LPoints[k]->text(), lines[3 * k + 1]);
+        EXPECT_EQ(form.HighScore.LDate[k]->text(), lines[3 * k + 2]);
+        for (TLabel* l :
+             {form.HighScore.LNumber[k], form.HighScore.LName[k], form.HighScore.LPoints[k], form.HighScore.LDate[k]}) {
             EXPECT_EQ(l->fontColor(), QColor(Qt::white)) << l->objectName().toStdString();
             EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
         }
@@ -189,16 +190,16 @@ TEST_F(HighScorePage, ShowsTheFileUnchangedInWhiteRowsAtFullWidth) {
 TEST_F(HighScorePage, ReadsTheFileAnewAtEveryOpening) {
     TForm1& form = start();
     form.dispatch([&] { form.LHighScoreMouseUp(); });
-    EXPECT_EQ(form.LName[0]->text(), "-");
+    EXPECT_EQ(form.HighScore.LName[0]->text(), "-");
     form.dispatch([&] { form.LBackMouseUp(); });
     writeFile(HighScoreFile, "Ida\r\n9\r\nyesterday"); // shorter than fifteen lines
     form.dispatch([&] { form.LHighScoreMouseUp(); });
-    EXPECT_EQ(form.LName[0]->text(), "Ida");
-    EXPECT_EQ(form.LPoints[0]->text(), "9");
-    EXPECT_EQ(form.LDate[0]->text(), "yesterday");
-    EXPECT_EQ(form.LName[1]->text(), "");
-    EXPECT_EQ(form.LDate[4]->text(), "");
-    EXPECT_EQ(form.Memo1.count(), 3);
+    EXPECT_EQ(form.HighScore.LName[0]->text(), "Ida");
+    EXPECT_EQ(form.HighScore.LPoints[0]->text(), "9");
+    EXPECT_EQ(form.HighScore.LDate[0]->text(), "yesterday");
+    EXPECT_EQ(form.HighScore.LName[1]->text(), "");
+    EXPECT_EQ(form.HighScore.LDate[4]->text(), "");
+    EXPECT_EQ(form.HighScore.Memo1.count(), 3);
 }
 
 TEST_F(HighScorePage, BackCaptionFollowsTheLanguageAndReplacesTheOkOfAnEntry) {
@@ -210,9 +211,9 @@ TEST_F(HighScorePage, BackCaptionFollowsTheLanguageAndReplacesTheOkOfAnEntry) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         form.Language = c.language;
-        form.LBack->setText("OK");
+        form.HighScore.LBack->setText("OK");
         form.dispatch([&] { form.LHighScoreMouseUp(); });
-        EXPECT_EQ(form.LBack->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(form.HighScore.LBack->text(), QString::fromUtf8(c.caption));
     }
 }
 
@@ -224,17 +225,17 @@ TEST_F(HighScorePage, OpensAndClosesOnTheReleaseOfAnyMouseButtonOverShapeOrLabel
         QWidget* close;
         Qt::MouseButton button;
     } cases[] = {
-        {"left on the labels", form.LHighScore, form.LBack, Qt::LeftButton},
-        {"right on the shapes", form.ShHighScore, form.ShBack, Qt::RightButton},
-        {"middle on the labels", form.LHighScore, form.LBack, Qt::MiddleButton},
+        {"left on the labels", form.Menu.LHighScore, form.HighScore.LBack, Qt::LeftButton},
+        {"right on the shapes", form.Menu.ShHighScore, form.HighScore.ShBack, Qt::RightButton},
+        {"middle on the labels", form.Menu.LHighScore, form.HighScore.LBack, Qt::MiddleButton},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sound.played.clear();
         QTest::mouseClick(c.open, c.button);
-        EXPECT_TRUE(Shown(form.PHighScore));
+        EXPECT_TRUE(Shown(form.HighScore.PHighScore));
         QTest::mouseClick(c.close, c.button);
-        EXPECT_FALSE(Shown(form.PHighScore));
+        EXPECT_FALSE(Shown(form.HighScore.PHighScore));
         EXPECT_EQ(sound.played, QStringList(2, file(sounds::MenuClick)));
     }
     EXPECT_TRUE(errors.shown.isEmpty());
@@ -244,13 +245,13 @@ TEST_F(HighScorePage, AMissingFileIsReportedAfterTheClickAndTheCaptionAndNoPageI
     QFile::remove(hsPath());
     TForm1& form = start();
     form.Language = 2;
-    form.LBack->setText("OK");
-    QTest::mouseClick(form.LHighScore, Qt::LeftButton);
+    form.HighScore.LBack->setText("OK");
+    QTest::mouseClick(form.Menu.LHighScore, Qt::LeftButton);
     EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + hsPath() + "."});
     EXPECT_EQ(sound.played, QStringList{file(sounds::MenuClick)});
-    EXPECT_EQ(form.LBack->text(), QString::fromUtf8("ZURÜCK"));
-    EXPECT_FALSE(Shown(form.PHighScore));
-    EXPECT_EQ(form.PHighScore->width(), 0);
+    EXPECT_EQ(form.HighScore.LBack->text(), QString::fromUtf8("ZURÜCK"));
+    EXPECT_FALSE(Shown(form.HighScore.PHighScore));
+    EXPECT_EQ(form.HighScore.PHighScore->width(), 0);
 }
 
 } // namespace

@@ -83,16 +83,16 @@ TEST_F(HighScoreEntry, TheWorkedExampleFillsTheFileByteForByte) {
         SCOPED_TRACE(g.name);
         clock.moment = g.confirmed.addSecs(-600); // the game ended earlier; the date is the confirmation's
         gameOver(form, g.points);
-        ASSERT_TRUE(Shown(form.PHighScoreNew));
-        EXPECT_EQ(QApplication::focusWidget(), form.Edit1);
+        ASSERT_TRUE(Shown(form.Entry.PHighScoreNew));
+        EXPECT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
         clock.moment = g.confirmed;
         typeAndEnter(g.name);
-        EXPECT_TRUE(Shown(form.PHighScore));
+        EXPECT_TRUE(Shown(form.HighScore.PHighScore));
         EXPECT_EQ(form.S.NewEntryRank, g.rank);
         // Only this entry's row is yellow; an earlier entry's row is white again.
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(form.LDate[k]->fontColor(), k + 1 == g.rank ? Yellow : White) << k + 1;
-        QTest::mouseClick(form.LBack, Qt::LeftButton);
+            EXPECT_EQ(form.HighScore.LDate[k]->fontColor(), k + 1 == g.rank ? Yellow : White) << k + 1;
+        QTest::mouseClick(form.HighScore.LBack, Qt::LeftButton);
     }
     EXPECT_TRUE(errors.shown.isEmpty());
     EXPECT_EQ(readFile(HighScoreFile),
@@ -101,8 +101,8 @@ TEST_F(HighScoreEntry, TheWorkedExampleFillsTheFileByteForByte) {
                         Hyphens(6)));
     const char* shownNames[] = {"Tom", "Anna", "Lisa", "-", "-"};
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(form.LName[k]->text(), shownNames[k]);
-    for (TLabel* l : {form.LName[4], form.LPoints[4], form.LDate[4]})
+        EXPECT_EQ(form.HighScore.LName[k]->text(), shownNames[k]);
+    for (TLabel* l : {form.HighScore.LName[4], form.HighScore.LPoints[4], form.HighScore.LDate[4]})
         EXPECT_EQ(l->text(), "-");
 }
 
@@ -120,25 +120,26 @@ TEST_F(HighScoreEntry, ConfirmingByEnterOrOkStoresTheResultAndShowsTheTableWithI
         sound.played.clear();
         QTest::keyClicks(QApplication::focusWidget(), "Ann");
         if (w.byOk)
-            QTest::mouseClick(form.LOK, Qt::LeftButton);
+            QTest::mouseClick(form.Entry.LOK, Qt::LeftButton);
         else
-            QTest::keyClick(form.Edit1, Qt::Key_Enter); // the keypad's Enter counts as well
+            QTest::keyClick(form.Entry.Edit1, Qt::Key_Enter); // the keypad's Enter counts as well
 
         EXPECT_TRUE(errors.shown.isEmpty());
         EXPECT_EQ(sound.played, QStringList{file(sounds::MenuClick)});
         EXPECT_EQ(form.S.NewEntryRank, 4);
-        EXPECT_FALSE(Shown(form.PHighScoreNew));
-        EXPECT_TRUE(Shown(form.PHighScore));
-        EXPECT_EQ(form.PHighScore->width(), 385);
-        EXPECT_EQ(form.LBack->text(), "OK");
-        EXPECT_EQ(form.Edit1->text(), "");
-        EXPECT_EQ(form.LName[3]->text(), "Ann");
-        EXPECT_EQ(form.LName[4]->text(), "name4");
+        EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
+        EXPECT_TRUE(Shown(form.HighScore.PHighScore));
+        EXPECT_EQ(form.HighScore.PHighScore->width(), 385);
+        EXPECT_EQ(form.HighScore.LBack->text(), "OK");
+        EXPECT_EQ(form.Entry.Edit1->text(), "");
+        EXPECT_EQ(form.HighScore.LName[3]->text(), "Ann");
+        EXPECT_EQ(form.HighScore.LName[4]->text(), "name4");
         for (int k = 0; k < 5; ++k)
-            for (TLabel* l : {form.LNumber[k], form.LName[k], form.LPoints[k], form.LDate[k]})
+            for (TLabel* l : {form.HighScore.LNumber[k], form.HighScore.LName[k], form.HighScore.LPoints[k],
+                              form.HighScore.LDate[k]})
                 EXPECT_EQ(l->fontColor(), k == 3 ? Yellow : White) << l->objectName().toStdString();
         // The keyboard is the window's again: the arrows reach the game.
-        EXPECT_NE(QApplication::focusWidget(), form.Edit1);
+        EXPECT_NE(QApplication::focusWidget(), form.Entry.Edit1);
         EXPECT_EQ(QApplication::focusWidget(), &form);
         EXPECT_EQ(readFile(HighScoreFile),
                   CrLfLines({"name1", "31", "date1", "name2", "23", "date2", "name3", "23", "date3", "Ann", "23",
@@ -162,22 +163,22 @@ TEST_F(HighScoreEntry, EnterOnTheGameOverNoticeLeadsToTheNameBoxAndBackToTheWind
         writeFile(HighScoreFile, Ranks({"31", "23", "23", "10", "5"}));
         TForm1& form = startShown();
         form.S.Points = c.points;
-        form.PAction->show();
-        form.LHinweis->setText(c.notice);
+        form.Status.PAction->show();
+        form.Status.LHinweis->setText(c.notice);
         form.setFocus();
 
         QTest::keyPress(&form, Qt::Key_Return);
-        EXPECT_FALSE(Shown(form.PAction));
-        EXPECT_EQ(Shown(form.PHighScoreNew), c.qualifies);
+        EXPECT_FALSE(Shown(form.Status.PAction));
+        EXPECT_EQ(Shown(form.Entry.PHighScoreNew), c.qualifies);
         if (c.qualifies) {
-            EXPECT_EQ(form.PHighScoreNew->width(), 385);
-            ASSERT_EQ(QApplication::focusWidget(), form.Edit1);
+            EXPECT_EQ(form.Entry.PHighScoreNew->width(), 385);
+            ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
             // The release of the same Enter finds the box empty and is ignored.
             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
-            EXPECT_TRUE(Shown(form.PHighScoreNew));
+            EXPECT_TRUE(Shown(form.Entry.PHighScoreNew));
             typeAndEnter("Ann");
-            EXPECT_TRUE(Shown(form.PHighScore));
-            EXPECT_EQ(form.LName[4]->text(), "Ann");
+            EXPECT_TRUE(Shown(form.HighScore.PHighScore));
+            EXPECT_EQ(form.HighScore.LName[4]->text(), "Ann");
         } else {
             QTest::keyRelease(&form, Qt::Key_Return);
         }
@@ -191,18 +192,18 @@ TEST_F(HighScoreEntry, EnterOnTheGameOverNoticeLeadsToTheNameBoxAndBackToTheWind
 TEST_F(HighScoreEntry, EnterStoresOnlyANonEmptyNameWhileTheEntryPageIsUp) {
     TForm1& form = startShown();
     gameOver(form, 4);
-    ASSERT_TRUE(Shown(form.PHighScoreNew));
+    ASSERT_TRUE(Shown(form.Entry.PHighScoreNew));
     const QByteArray before = readFile(HighScoreFile);
 
     typeAndEnter(""); // also the release of the Enter that closed the game
-    EXPECT_TRUE(Shown(form.PHighScoreNew));
-    EXPECT_FALSE(Shown(form.PHighScore));
+    EXPECT_TRUE(Shown(form.Entry.PHighScoreNew));
+    EXPECT_FALSE(Shown(form.HighScore.PHighScore));
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_EQ(readFile(HighScoreFile), before);
 
-    QTest::keyClicks(form.Edit1, "Bo");
+    QTest::keyClicks(form.Entry.Edit1, "Bo");
     form.dispatch([&] { form.Edit1KeyUp(65); }); // another key
-    form.PHighScoreNew->hide();
+    form.Entry.PHighScoreNew->hide();
     form.dispatch([&] { form.Edit1KeyUp(13); }); // the page no longer up
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_EQ(readFile(HighScoreFile), before);
@@ -211,11 +212,11 @@ TEST_F(HighScoreEntry, EnterStoresOnlyANonEmptyNameWhileTheEntryPageIsUp) {
 TEST_F(HighScoreEntry, OkStoresAnEmptyName) {
     TForm1& form = startShown();
     gameOver(form, 4);
-    QTest::mouseClick(form.LOK, Qt::LeftButton);
+    QTest::mouseClick(form.Entry.LOK, Qt::LeftButton);
     EXPECT_TRUE(errors.shown.isEmpty());
     EXPECT_EQ(readFile(HighScoreFile), CrLfLines(QStringList{"", "4", "15.12.2023 07:17:42"} + Hyphens(12)));
-    EXPECT_EQ(form.LName[0]->text(), "");
-    EXPECT_EQ(form.LPoints[0]->text(), "4");
+    EXPECT_EQ(form.HighScore.LName[0]->text(), "");
+    EXPECT_EQ(form.HighScore.LPoints[0]->text(), "4");
 }
 
 // The name box keeps every name on its one line of the file.
@@ -242,19 +243,19 @@ TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
         writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
         TForm1& form = startShown();
         gameOver(form, 9);
-        ASSERT_EQ(QApplication::focusWidget(), form.Edit1);
-        TypeCharacters(form.Edit1, c.typed);
+        ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
+        TypeCharacters(form.Entry.Edit1, c.typed);
         if (!c.pasted.isEmpty()) {
             QGuiApplication::clipboard()->setText(c.pasted);
-            form.Edit1->paste();
+            form.Entry.Edit1->paste();
         }
         if (!c.composed.isEmpty()) {
             QInputMethodEvent commit;
             commit.setCommitString(c.composed);
-            QCoreApplication::sendEvent(form.Edit1, &commit);
+            QCoreApplication::sendEvent(form.Entry.Edit1, &commit);
         }
-        EXPECT_EQ(form.Edit1->text(), c.stored);
-        QTest::mouseClick(form.LOK, Qt::LeftButton);
+        EXPECT_EQ(form.Entry.Edit1->text(), c.stored);
+        QTest::mouseClick(form.Entry.LOK, Qt::LeftButton);
         const QByteArray written = readFile(HighScoreFile);
         EXPECT_EQ(written.count("\r\n"), 15);
         EXPECT_EQ(written.count('\r'), 15);
@@ -314,8 +315,8 @@ TEST_F(HighScoreEntry, AFailedQualificationTestShowsNoEntryPage) {
         TForm1& form = startShown();
         gameOver(form, 50);
         EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
-        EXPECT_FALSE(Shown(form.PHighScoreNew));
-        EXPECT_NE(QApplication::focusWidget(), form.Edit1);
+        EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
+        EXPECT_NE(QApplication::focusWidget(), form.Entry.Edit1);
     }
 }
 
@@ -342,8 +343,8 @@ TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
         writeFile(HighScoreFile, original);
         TForm1& form = startShown();
         gameOver(form, 23);
-        ASSERT_TRUE(Shown(form.PHighScoreNew));
-        QTest::keyClicks(form.Edit1, "Ann");
+        ASSERT_TRUE(Shown(form.Entry.PHighScoreNew));
+        QTest::keyClicks(form.Entry.Edit1, "Ann");
         switch (c.cause) {
         case NotANumberOnRank2: break;
         case DirectoryInItsPlace:
@@ -360,10 +361,10 @@ TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
         typeAndEnter("");
 
         EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
-        EXPECT_FALSE(Shown(form.PHighScoreNew));
-        EXPECT_FALSE(Shown(form.PHighScore));
-        EXPECT_EQ(form.LBack->text(), "OK");
-        EXPECT_EQ(form.Edit1->text(), "Ann");
+        EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
+        EXPECT_FALSE(Shown(form.HighScore.PHighScore));
+        EXPECT_EQ(form.HighScore.LBack->text(), "OK");
+        EXPECT_EQ(form.Entry.Edit1->text(), "Ann");
         EXPECT_EQ(QApplication::focusWidget(), &form);
         switch (c.cause) {
         case NotANumberOnRank2:
@@ -386,15 +387,15 @@ TEST_F(HighScoreEntry, ClicksOnTheEntryPageLeaveTheKeyboardInTheNameBox) {
     writeFile(HighScoreFile, Ranks({"31", "23", "23", "10", "5"}));
     TForm1& form = startShown();
     gameOver(form, 40);
-    ASSERT_EQ(QApplication::focusWidget(), form.Edit1);
-    for (QWidget* clicked : {static_cast<QWidget*>(form.PHighScoreNew), static_cast<QWidget*>(form.Label7),
-                             static_cast<QWidget*>(form.ShOK), static_cast<QWidget*>(&form)}) {
+    ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
+    for (QWidget* clicked : {static_cast<QWidget*>(form.Entry.PHighScoreNew), static_cast<QWidget*>(form.Entry.Label7),
+                             static_cast<QWidget*>(form.Entry.ShOK), static_cast<QWidget*>(&form)}) {
         SCOPED_TRACE(clicked->objectName().toStdString());
         QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(3, 3));
-        EXPECT_EQ(QApplication::focusWidget(), form.Edit1);
+        EXPECT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
     }
     typeAndEnter("Zoe");
-    EXPECT_EQ(form.LName[0]->text(), "Zoe");
+    EXPECT_EQ(form.HighScore.LName[0]->text(), "Zoe");
 }
 
 } // namespace

@@ -24,7 +24,7 @@ protected:
     }
     TForm1& openAsIs() {
         TForm1& f = start();
-        f.PStart->move(0, 560);
+        f.Start.PStart->move(0, 560);
         f.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
         help->Timer1->stop();
@@ -34,16 +34,16 @@ protected:
 
     // As a player does it: onto the label, then a click.
     void choose(TForm1& f, char which) {
-        TLabel* label = which == 'G' ? f.LGerman : f.LEnglish;
+        TLabel* label = which == 'G' ? f.Menu.LGerman : f.Menu.LEnglish;
         MoveOver(label, {10 + int(++moves % 20), 8});
         QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
     }
 
     void expectLanguage(TForm1& f, int language) {
         EXPECT_EQ(f.Language, language);
-        EXPECT_EQ(IsHighlighted(f.ShEnglish), language == 1);
-        EXPECT_EQ(IsHighlighted(f.ShGerman), language == 2);
-        EXPECT_EQ(f.LStartGame->text(), language == 2 ? "STARTEN" : "START GAME");
+        EXPECT_EQ(IsHighlighted(f.Menu.ShEnglish), language == 1);
+        EXPECT_EQ(IsHighlighted(f.Menu.ShGerman), language == 2);
+        EXPECT_EQ(f.Menu.LStartGame->text(), language == 2 ? "STARTEN" : "START GAME");
     }
 
     int moves = 0;
@@ -115,7 +115,7 @@ TEST_F(LanguageSwitch, ClickingTheCurrentLanguageDoesNothingAtAll) {
             ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
         }
         TForm1& f = openAsIs();
-        const bool english = IsHighlighted(f.ShEnglish), german = IsHighlighted(f.ShGerman);
+        const bool english = IsHighlighted(f.Menu.ShEnglish), german = IsHighlighted(f.Menu.ShGerman);
         const int language = f.Language;
         sound.played.clear();
         choose(f, c.click);
@@ -123,8 +123,8 @@ TEST_F(LanguageSwitch, ClickingTheCurrentLanguageDoesNothingAtAll) {
         EXPECT_EQ(QFileInfo(file(kLanguageFile)).lastModified(), old);
         EXPECT_EQ(readFile(kLanguageFile), c.file);
         EXPECT_EQ(f.Language, language);
-        EXPECT_EQ(IsHighlighted(f.ShEnglish), english);
-        EXPECT_EQ(IsHighlighted(f.ShGerman), german);
+        EXPECT_EQ(IsHighlighted(f.Menu.ShEnglish), english);
+        EXPECT_EQ(IsHighlighted(f.Menu.ShGerman), german);
     }
 }
 
@@ -133,16 +133,16 @@ TEST_F(LanguageSwitch, AnUndecidedFirstLineLeavesEnglishWithNeitherButtonHighlig
         SCOPED_TRACE(first);
         TForm1& f = open(first);
         EXPECT_EQ(f.Language, 1);
-        EXPECT_FALSE(IsHighlighted(f.ShEnglish));
-        EXPECT_FALSE(IsHighlighted(f.ShGerman));
+        EXPECT_FALSE(IsHighlighted(f.Menu.ShEnglish));
+        EXPECT_FALSE(IsHighlighted(f.Menu.ShGerman));
         sound.played.clear();
-        MoveOver(f.LEnglish, {12, 8});
-        EXPECT_FALSE(IsHighlighted(f.ShEnglish)) << "English is already the current language";
+        MoveOver(f.Menu.LEnglish, {12, 8});
+        EXPECT_FALSE(IsHighlighted(f.Menu.ShEnglish)) << "English is already the current language";
         EXPECT_TRUE(sound.played.isEmpty());
-        MoveOver(f.LGerman, {12, 8});
-        EXPECT_TRUE(IsHighlighted(f.ShGerman));
+        MoveOver(f.Menu.LGerman, {12, 8});
+        EXPECT_TRUE(IsHighlighted(f.Menu.ShGerman));
         EXPECT_EQ(sound.played, QStringList{file(sounds::MenuMove)});
-        QTest::mouseClick(f.LGerman, Qt::LeftButton, {}, {20, 8});
+        QTest::mouseClick(f.Menu.LGerman, Qt::LeftButton, {}, {20, 8});
         EXPECT_EQ(sound.played.last(), file(sounds::MenuClick));
         expectLanguage(f, 2);
     }
@@ -194,7 +194,7 @@ TEST_F(LanguageSwitch, ASwitchSetsEveryCaptionOfBothWindowsAndLeavesTheTitles) {
         }
         EXPECT_EQ(f.windowTitle(), "Scrubbix!");
         EXPECT_EQ(help->windowTitle(), "Scrubbix! - Help");
-        EXPECT_EQ(f.LPunkte->text(), "0");
+        EXPECT_EQ(f.Status.LPunkte->text(), "0");
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(LanguageSwitch, TheGameComesBackInTheLanguageChosenLast) {
         choose(*f, click);
         f = &openAsIs(); // a restart: new windows reading the file
         expectLanguage(*f, click == 'G' ? 2 : 1);
-        EXPECT_EQ(f->Label2->text(), click == 'G' ? "von Vostrand" : "by Vostrand");
+        EXPECT_EQ(f->Menu.Label2->text(), click == 'G' ? "von Vostrand" : "by Vostrand");
     }
     EXPECT_EQ(readFile(kLanguageFile), "2\r\nkept\r\n");
 }
@@ -246,10 +246,10 @@ TEST_F(LanguageSwitch, AFileThatCannotBeWrittenIsReportedAndTheSwitchStopsBefore
         EXPECT_EQ(errors.shown, QStringList{"Cannot create file " + path + "."});
         EXPECT_EQ(sound.played.last(), file(sounds::MenuClick));
         EXPECT_EQ(f.Language, 2);
-        EXPECT_TRUE(IsHighlighted(f.ShGerman));
-        EXPECT_FALSE(IsHighlighted(f.ShEnglish));
-        EXPECT_EQ(f.Memo3.line(0), "2");
-        EXPECT_EQ(f.LStartGame->text(), "START GAME") << "the captions are not switched";
+        EXPECT_TRUE(IsHighlighted(f.Menu.ShGerman));
+        EXPECT_FALSE(IsHighlighted(f.Menu.ShEnglish));
+        EXPECT_EQ(f.Menu.Memo3.line(0), "2");
+        EXPECT_EQ(f.Menu.LStartGame->text(), "START GAME") << "the captions are not switched";
         EXPECT_EQ(help->LContent->text(), "CONTENT");
 
         const QFileInfo after(path);

@@ -103,30 +103,30 @@ TEST_F(Layout, EveryControlHasItsParentGeometryCaptionFontAndVisibility) {
     }
     EXPECT_EQ(form.windowTitle(), "Scrubbix!");
     EXPECT_EQ(form.size(), QSize(750, 550));
-    EXPECT_EQ(form.Edit1->maxLength(), 13);
-    EXPECT_TRUE(form.Lde->font().underline());
-    EXPECT_EQ(form.Lde->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_TRUE(form.LHinweis->wordWrap());
-    EXPECT_TRUE(form.Label7->wordWrap());
+    EXPECT_EQ(form.Entry.Edit1->maxLength(), 13);
+    EXPECT_TRUE(form.Menu.Lde->font().underline());
+    EXPECT_EQ(form.Menu.Lde->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(form.Status.LHinweis->wordWrap());
+    EXPECT_TRUE(form.Entry.Label7->wordWrap());
 }
 
 TEST_F(Layout, ColoursAreAsDesignedWithThePanelsPaintedBlackAtStartUp) {
     TForm1& form = start();
-    EXPECT_EQ(form.Panel1->color(), QColor(Qt::black));
-    EXPECT_EQ(form.PAction->color(), QColor(Qt::black));
-    EXPECT_EQ(form.PHighScore->color(), QColor(Qt::black));
-    EXPECT_EQ(form.PHighScoreNew->color(), QColor(Qt::black));
-    EXPECT_EQ(form.PStart->color(), QColor(Qt::white));
+    EXPECT_EQ(form.Menu.Panel1->color(), QColor(Qt::black));
+    EXPECT_EQ(form.Status.PAction->color(), QColor(Qt::black));
+    EXPECT_EQ(form.HighScore.PHighScore->color(), QColor(Qt::black));
+    EXPECT_EQ(form.Entry.PHighScoreNew->color(), QColor(Qt::black));
+    EXPECT_EQ(form.Start.PStart->color(), QColor(Qt::white));
     EXPECT_EQ(form.PMauer->color(), QColor(Qt::black));
-    EXPECT_EQ(form.LHinweis->fontColor(), QColor(255, 255, 0));
-    for (TLabel* l :
-         {form.LStartGame, form.LHighScore, form.LHelp, form.LQuit, form.LBack, form.LOK, form.Lde, form.Label2})
+    EXPECT_EQ(form.Status.LHinweis->fontColor(), QColor(255, 255, 0));
+    for (TLabel* l : {form.Menu.LStartGame, form.Menu.LHighScore, form.Menu.LHelp, form.Menu.LQuit,
+                      form.HighScore.LBack, form.Entry.LOK, form.Menu.Lde, form.Menu.Label2})
         EXPECT_EQ(l->fontColor(), QColor(Qt::white)) << l->objectName().toStdString();
-    for (TShape* s :
-         {form.ShStartGame, form.ShHighScore, form.ShHelp, form.ShQuit, form.ShBack, form.ShOK, form.ShGerman})
+    for (TShape* s : {form.Menu.ShStartGame, form.Menu.ShHighScore, form.Menu.ShHelp, form.Menu.ShQuit,
+                      form.HighScore.ShBack, form.Entry.ShOK, form.Menu.ShGerman})
         EXPECT_FALSE(IsHighlighted(s)) << s->objectName().toStdString();
-    EXPECT_EQ(form.LName[0]->palette().color(QPalette::Window), QColor(Qt::black));
-    EXPECT_TRUE(form.LName[0]->autoFillBackground());
+    EXPECT_EQ(form.HighScore.LName[0]->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_TRUE(form.HighScore.LName[0]->autoFillBackground());
 }
 
 TEST_F(Layout, StackingOrderPutsTheStartPanelOverTheMenuAndTheWallOnTop) {
@@ -136,11 +136,11 @@ TEST_F(Layout, StackingOrderPutsTheStartPanelOverTheMenuAndTheWallOnTop) {
         if (child->isWidgetType())
             order << child->objectName();
     EXPECT_EQ(order, (QStringList{"DXDraw1", "Panel1", "PStart", "PMauer"}));
-    const QObjectList& menu = form.Panel1->children();
+    const QObjectList& menu = form.Menu.Panel1->children();
     const auto index = [&](QWidget* w) { return menu.indexOf(w); };
-    for (QWidget* page : {form.PAction, form.PHighScore, form.PHighScoreNew})
-        for (QWidget* b : {static_cast<QWidget*>(form.ShStartGame), static_cast<QWidget*>(form.LQuit),
-                           static_cast<QWidget*>(form.LEnglish), static_cast<QWidget*>(form.Lde)})
+    for (QWidget* page : {form.Status.PAction, form.HighScore.PHighScore, form.Entry.PHighScoreNew})
+        for (QWidget* b : {static_cast<QWidget*>(form.Menu.ShStartGame), static_cast<QWidget*>(form.Menu.LQuit),
+                           static_cast<QWidget*>(form.Menu.LEnglish), static_cast<QWidget*>(form.Menu.Lde)})
             EXPECT_GT(index(page), index(b));
 }
 

@@ -16,7 +16,7 @@ protected:
     TForm1& open(const QByteArray& languageFile = "1\r\n") {
         writeFile("Language\\Language.sbx", languageFile);
         TForm1& f = start();
-        f.PStart->move(0, 560);
+        f.Start.PStart->move(0, 560);
         f.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
         help->Timer1->stop();        // the help window's ticks are called by hand
@@ -37,41 +37,43 @@ protected:
     QString soundPath(const QString& relative) const { return file(relative); }
 };
 
+TPanel* Page(TForm1& f, const char* name) { return f.findChild<TPanel*>(QString::fromLatin1(name)); }
+
 struct Look {
     TShape* shape;
     TLabel* label;
 };
 
 std::vector<Look> AllButtons(TForm1& f) {
-    return {{f.ShStartGame, f.LStartGame}, {f.ShHighScore, f.LHighScore}, {f.ShHelp, f.LHelp},
-            {f.ShQuit, f.LQuit},           {f.ShBack, f.LBack},           {f.ShOK, f.LOK},
-            {f.ShEnglish, f.LEnglish},     {f.ShGerman, f.LGerman}};
+    return {{f.Menu.ShStartGame, f.Menu.LStartGame}, {f.Menu.ShHighScore, f.Menu.LHighScore},
+            {f.Menu.ShHelp, f.Menu.LHelp},           {f.Menu.ShQuit, f.Menu.LQuit},
+            {f.HighScore.ShBack, f.HighScore.LBack}, {f.Entry.ShOK, f.Entry.LOK},
+            {f.Menu.ShEnglish, f.Menu.LEnglish},     {f.Menu.ShGerman, f.Menu.LGerman}};
 }
 
 void HighlightEverything(TForm1& f) {
     for (const Look& b : AllButtons(f))
         SetHighlighted(b.shape, b.label, true);
-    f.Lde->setFontColor(QColor(253, 230, 96));
+    f.Menu.Lde->setFontColor(QColor(253, 230, 96));
 }
 
 struct ButtonCase {
     const char* name;
-    TShape* TForm1::*shape;
-    TLabel* TForm1::*label;
+    const char* button;       // Sh<button> and L<button>
     bool shapeCarriesHandler; // false: only the label answers the pointer
-    TPanel* TForm1::*page;    // the page the button lies on; nullptr for the menu
+    const char* page;         // the page the button lies on; nullptr for the menu
     const char* languageFile;
 };
 
 const ButtonCase kButtons[] = {
-    {"START GAME", &TForm1::ShStartGame, &TForm1::LStartGame, true, nullptr, "1"},
-    {"HIGH SCORE", &TForm1::ShHighScore, &TForm1::LHighScore, true, nullptr, "1"},
-    {"HELP", &TForm1::ShHelp, &TForm1::LHelp, true, nullptr, "1"},
-    {"QUIT", &TForm1::ShQuit, &TForm1::LQuit, true, nullptr, "1"},
-    {"BACK", &TForm1::ShBack, &TForm1::LBack, true, &TForm1::PHighScore, "1"},
-    {"OK", &TForm1::ShOK, &TForm1::LOK, false, &TForm1::PHighScoreNew, "1"},
-    {"GERMAN while English", &TForm1::ShGerman, &TForm1::LGerman, false, nullptr, "1"},
-    {"ENGLISH while German", &TForm1::ShEnglish, &TForm1::LEnglish, false, nullptr, "2"},
+    {"START GAME", "StartGame", true, nullptr, "1"},
+    {"HIGH SCORE", "HighScore", true, nullptr, "1"},
+    {"HELP", "Help", true, nullptr, "1"},
+    {"QUIT", "Quit", true, nullptr, "1"},
+    {"BACK", "Back", true, "PHighScore", "1"},
+    {"OK", "OK", false, "PHighScoreNew", "1"},
+    {"GERMAN while English", "German", false, nullptr, "1"},
+    {"ENGLISH while German", "English", false, nullptr, "2"},
 };
 
 // A point of the shape that the label over it does not cover.
@@ -90,12 +92,12 @@ TEST_F(Menu, EnteringAButtonPlaysTheMoveSoundOnceAndMovingWithinItPlaysNothingMo
     for (const ButtonCase& c : kButtons) {
         SCOPED_TRACE(c.name);
         TForm1& f = open(c.languageFile);
-        TShape* shape = f.*c.shape;
-        TLabel* label = f.*c.label;
-        QWidget* background = f.Panel1;
+        TShape* shape = f.findChild<TShape*>(QStringLiteral("Sh") + c.button);
+        TLabel* label = f.findChild<TLabel*>(QStringLiteral("L") + c.button);
+        QWidget* background = f.Menu.Panel1;
         if (c.page) {
-            showPage(f.*c.page);
-            background = f.*c.page;
+            showPage(Page(f, c.page));
+            background = Page(f, c.page);
         }
         moveOver(background, {2, 2});
         sound.played.clear();
@@ -127,15 +129,17 @@ TEST_F(Menu, EnteringAButtonPlaysTheMoveSoundOnceAndMovingWithinItPlaysNothingMo
 
 TEST_F(Menu, MovingStraightFromOneMenuButtonToAnotherLeavesOnlyTheSecondHighlighted) {
     TForm1& f = open("2");
-    const std::vector<Look> menu = {
-        {f.ShStartGame, f.LStartGame}, {f.ShHighScore, f.LHighScore}, {f.ShHelp, f.LHelp}, {f.ShQuit, f.LQuit}};
+    const std::vector<Look> menu = {{f.Menu.ShStartGame, f.Menu.LStartGame},
+                                    {f.Menu.ShHighScore, f.Menu.LHighScore},
+                                    {f.Menu.ShHelp, f.Menu.LHelp},
+                                    {f.Menu.ShQuit, f.Menu.LQuit}};
     for (size_t a = 0; a < menu.size(); ++a)
         for (size_t b = 0; b < menu.size(); ++b) {
             if (a == b)
                 continue;
             SCOPED_TRACE(
                 QStringLiteral("from %1 to %2").arg(menu[a].label->text(), menu[b].label->text()).toStdString());
-            moveOver(f.Panel1, {2 + int(a), 2 + int(b)});
+            moveOver(f.Menu.Panel1, {2 + int(a), 2 + int(b)});
             moveOver(menu[a].label);
             sound.played.clear();
             // Off the first label onto the second button's shape, then its label.
@@ -144,25 +148,25 @@ TEST_F(Menu, MovingStraightFromOneMenuButtonToAnotherLeavesOnlyTheSecondHighligh
             EXPECT_EQ(sound.played, QStringList{soundPath(sounds::MenuMove)});
             for (size_t k = 0; k < menu.size(); ++k)
                 EXPECT_EQ(IsHighlighted(menu[k].shape), k == b) << menu[k].label->text().toStdString();
-            EXPECT_TRUE(IsHighlighted(f.ShGerman)) << "the language buttons are not touched";
+            EXPECT_TRUE(IsHighlighted(f.Menu.ShGerman)) << "the language buttons are not touched";
         }
 }
 
 struct ClearingCase {
     const char* name;
     QWidget* (*control)(TForm1&);
-    TPanel* TForm1::*page;
+    const char* page; // nullptr: the menu
 };
 
 const ClearingCase kClearing[] = {
-    {"menu background", [](TForm1& f) -> QWidget* { return f.Panel1; }, nullptr},
-    {"title picture", [](TForm1& f) -> QWidget* { return f.Image2; }, nullptr},
-    {"high score page background", [](TForm1& f) -> QWidget* { return f.PHighScore; }, &TForm1::PHighScore},
-    {"name entry page background", [](TForm1& f) -> QWidget* { return f.PHighScoreNew; }, &TForm1::PHighScoreNew},
-    {"rank 1", [](TForm1& f) -> QWidget* { return f.LNumber[0]; }, &TForm1::PHighScore},
-    {"name 3", [](TForm1& f) -> QWidget* { return f.LName[2]; }, &TForm1::PHighScore},
-    {"points 5", [](TForm1& f) -> QWidget* { return f.LPoints[4]; }, &TForm1::PHighScore},
-    {"date 2", [](TForm1& f) -> QWidget* { return f.LDate[1]; }, &TForm1::PHighScore},
+    {"menu background", [](TForm1& f) -> QWidget* { return f.Menu.Panel1; }, nullptr},
+    {"title picture", [](TForm1& f) -> QWidget* { return f.Menu.Image2; }, nullptr},
+    {"high score page background", [](TForm1& f) -> QWidget* { return f.HighScore.PHighScore; }, "PHighScore"},
+    {"name entry page background", [](TForm1& f) -> QWidget* { return f.Entry.PHighScoreNew; }, "PHighScoreNew"},
+    {"rank 1", [](TForm1& f) -> QWidget* { return f.HighScore.LNumber[0]; }, "PHighScore"},
+    {"name 3", [](TForm1& f) -> QWidget* { return f.HighScore.LName[2]; }, "PHighScore"},
+    {"points 5", [](TForm1& f) -> QWidget* { return f.HighScore.LPoints[4]; }, "PHighScore"},
+    {"date 2", [](TForm1& f) -> QWidget* { return f.HighScore.LDate[1]; }, "PHighScore"},
 };
 
 TEST_F(Menu, TheClearingControlsClearEveryHighlightButTheCurrentLanguagesButton) {
@@ -171,21 +175,21 @@ TEST_F(Menu, TheClearingControlsClearEveryHighlightButTheCurrentLanguagesButton)
             SCOPED_TRACE(::testing::Message() << c.name << ", language " << language);
             TForm1& f = open(QByteArray::number(language));
             if (c.page)
-                showPage(f.*c.page);
+                showPage(Page(f, c.page));
             HighlightEverything(f);
             sound.played.clear();
             QWidget* control = c.control(f);
             moveOver(control, {1, 1});
-            EXPECT_FALSE(IsHighlighted(f.ShStartGame));
-            EXPECT_FALSE(IsHighlighted(f.ShHighScore));
-            EXPECT_FALSE(IsHighlighted(f.ShHelp));
-            EXPECT_FALSE(IsHighlighted(f.ShQuit));
-            EXPECT_FALSE(IsHighlighted(f.ShBack));
-            EXPECT_FALSE(IsHighlighted(f.ShOK));
-            EXPECT_EQ(IsHighlighted(f.ShEnglish), language == 1);
-            EXPECT_EQ(IsHighlighted(f.ShGerman), language == 2);
-            EXPECT_EQ(f.LGerman->fontColor(), language == 2 ? QColor(Qt::black) : QColor(Qt::white));
-            EXPECT_EQ(f.Lde->fontColor(), QColor(Qt::white));
+            EXPECT_FALSE(IsHighlighted(f.Menu.ShStartGame));
+            EXPECT_FALSE(IsHighlighted(f.Menu.ShHighScore));
+            EXPECT_FALSE(IsHighlighted(f.Menu.ShHelp));
+            EXPECT_FALSE(IsHighlighted(f.Menu.ShQuit));
+            EXPECT_FALSE(IsHighlighted(f.HighScore.ShBack));
+            EXPECT_FALSE(IsHighlighted(f.Entry.ShOK));
+            EXPECT_EQ(IsHighlighted(f.Menu.ShEnglish), language == 1);
+            EXPECT_EQ(IsHighlighted(f.Menu.ShGerman), language == 2);
+            EXPECT_EQ(f.Menu.LGerman->fontColor(), language == 2 ? QColor(Qt::black) : QColor(Qt::white));
+            EXPECT_EQ(f.Menu.Lde->fontColor(), QColor(Qt::white));
             EXPECT_TRUE(sound.played.isEmpty());
         }
 }
@@ -193,27 +197,27 @@ TEST_F(Menu, TheClearingControlsClearEveryHighlightButTheCurrentLanguagesButton)
 struct InertCase {
     const char* name;
     QWidget* (*control)(TForm1&);
-    QPoint at; // {-1, -1}: the centre
-    TPanel* TForm1::*page;
+    QPoint at;        // {-1, -1}: the centre
+    const char* page; // nullptr: the menu
 };
 
 const InertCase kInert[] = {
     {"drawing surface beside the menu", [](TForm1& f) -> QWidget* { return f.DXDraw1; }, {20, 20}, nullptr},
-    {"credit line", [](TForm1& f) -> QWidget* { return f.Label2; }, {-1, -1}, nullptr},
-    {"separator", [](TForm1& f) -> QWidget* { return f.Label4; }, {-1, -1}, nullptr},
-    {"rim of ENGLISH", [](TForm1& f) -> QWidget* { return f.ShEnglish; }, {36, 1}, nullptr},
-    {"rim of GERMAN", [](TForm1& f) -> QWidget* { return f.ShGerman; }, {36, 1}, nullptr},
-    {"heading NAME", [](TForm1& f) -> QWidget* { return f.Label5; }, {-1, -1}, &TForm1::PHighScore},
-    {"heading POINTS", [](TForm1& f) -> QWidget* { return f.Label26; }, {-1, -1}, &TForm1::PHighScore},
-    {"heading DATE", [](TForm1& f) -> QWidget* { return f.Label27; }, {-1, -1}, &TForm1::PHighScore},
-    {"status panel", [](TForm1& f) -> QWidget* { return f.PAction; }, {3, 3}, &TForm1::PAction},
-    {"points caption", [](TForm1& f) -> QWidget* { return f.Label3; }, {-1, -1}, &TForm1::PAction},
-    {"points", [](TForm1& f) -> QWidget* { return f.LPunkte; }, {-1, -1}, &TForm1::PAction},
-    {"notice line", [](TForm1& f) -> QWidget* { return f.LHinweis; }, {-1, -1}, &TForm1::PAction},
-    {"lives caption", [](TForm1& f) -> QWidget* { return f.Label1; }, {-1, -1}, &TForm1::PAction},
-    {"life icon", [](TForm1& f) -> QWidget* { return f.Leben[0]; }, {-1, -1}, &TForm1::PAction},
-    {"name box", [](TForm1& f) -> QWidget* { return f.Edit1; }, {-1, -1}, &TForm1::PHighScoreNew},
-    {"rim of OK", [](TForm1& f) -> QWidget* { return f.ShOK; }, {1, 15}, &TForm1::PHighScoreNew},
+    {"credit line", [](TForm1& f) -> QWidget* { return f.Menu.Label2; }, {-1, -1}, nullptr},
+    {"separator", [](TForm1& f) -> QWidget* { return f.Menu.Label4; }, {-1, -1}, nullptr},
+    {"rim of ENGLISH", [](TForm1& f) -> QWidget* { return f.Menu.ShEnglish; }, {36, 1}, nullptr},
+    {"rim of GERMAN", [](TForm1& f) -> QWidget* { return f.Menu.ShGerman; }, {36, 1}, nullptr},
+    {"heading NAME", [](TForm1& f) -> QWidget* { return f.HighScore.Label5; }, {-1, -1}, "PHighScore"},
+    {"heading POINTS", [](TForm1& f) -> QWidget* { return f.HighScore.Label26; }, {-1, -1}, "PHighScore"},
+    {"heading DATE", [](TForm1& f) -> QWidget* { return f.HighScore.Label27; }, {-1, -1}, "PHighScore"},
+    {"status panel", [](TForm1& f) -> QWidget* { return f.Status.PAction; }, {3, 3}, "PAction"},
+    {"points caption", [](TForm1& f) -> QWidget* { return f.Status.Label3; }, {-1, -1}, "PAction"},
+    {"points", [](TForm1& f) -> QWidget* { return f.Status.LPunkte; }, {-1, -1}, "PAction"},
+    {"notice line", [](TForm1& f) -> QWidget* { return f.Status.LHinweis; }, {-1, -1}, "PAction"},
+    {"lives caption", [](TForm1& f) -> QWidget* { return f.Status.Label1; }, {-1, -1}, "PAction"},
+    {"life icon", [](TForm1& f) -> QWidget* { return f.Status.Leben[0]; }, {-1, -1}, "PAction"},
+    {"name box", [](TForm1& f) -> QWidget* { return f.Entry.Edit1; }, {-1, -1}, "PHighScoreNew"},
+    {"rim of OK", [](TForm1& f) -> QWidget* { return f.Entry.ShOK; }, {1, 15}, "PHighScoreNew"},
 };
 
 TEST_F(Menu, ControlsWithoutAPointerHandlerNeitherHighlightNorClear) {
@@ -221,36 +225,36 @@ TEST_F(Menu, ControlsWithoutAPointerHandlerNeitherHighlightNorClear) {
         SCOPED_TRACE(c.name);
         TForm1& f = open("1");
         if (c.page)
-            showPage(f.*c.page);
+            showPage(Page(f, c.page));
         HighlightEverything(f);
-        SetHighlighted(f.ShGerman, f.LGerman, false);
+        SetHighlighted(f.Menu.ShGerman, f.Menu.LGerman, false);
         sound.played.clear();
         QWidget* control = c.control(f);
         moveOver(control, c.at.x() < 0 ? control->rect().center() : c.at);
         moveOver(control, (c.at.x() < 0 ? control->rect().center() : c.at) + QPoint(1, 0));
         for (const Look& b : AllButtons(f))
-            EXPECT_EQ(IsHighlighted(b.shape), b.shape != f.ShGerman) << b.shape->objectName().toStdString();
-        EXPECT_EQ(f.Lde->fontColor(), QColor(253, 230, 96));
+            EXPECT_EQ(IsHighlighted(b.shape), b.shape != f.Menu.ShGerman) << b.shape->objectName().toStdString();
+        EXPECT_EQ(f.Menu.Lde->fontColor(), QColor(253, 230, 96));
         EXPECT_TRUE(sound.played.isEmpty());
     }
 }
 
 TEST_F(Menu, TheWebLabelTurnsYellowUnderThePointerAndHandsItsAddressToTheDesktop) {
     TForm1& f = open("1");
-    moveOver(f.LHelp);
+    moveOver(f.Menu.LHelp);
     sound.played.clear();
-    moveOver(f.Lde);
-    EXPECT_EQ(f.Lde->fontColor(), QColor(253, 230, 96));
-    EXPECT_TRUE(IsHighlighted(f.ShHelp)) << "the web label touches no button";
+    moveOver(f.Menu.Lde);
+    EXPECT_EQ(f.Menu.Lde->fontColor(), QColor(253, 230, 96));
+    EXPECT_TRUE(IsHighlighted(f.Menu.ShHelp)) << "the web label touches no button";
     EXPECT_TRUE(sound.played.isEmpty());
 
-    QTest::mouseClick(f.Lde, Qt::LeftButton, {}, f.Lde->rect().center());
+    QTest::mouseClick(f.Menu.Lde, Qt::LeftButton, {}, f.Menu.Lde->rect().center());
     EXPECT_EQ(url.opened, QStringList{SCRUBBIX_WEB_ADDRESS});
-    EXPECT_EQ(f.Lde->text(), SCRUBBIX_WEB_ADDRESS);
+    EXPECT_EQ(f.Menu.Lde->text(), SCRUBBIX_WEB_ADDRESS);
     EXPECT_TRUE(sound.played.isEmpty()) << "the web label plays no click";
 
-    moveOver(f.Panel1, {5, 5});
-    EXPECT_EQ(f.Lde->fontColor(), QColor(Qt::white));
+    moveOver(f.Menu.Panel1, {5, 5});
+    EXPECT_EQ(f.Menu.Lde->fontColor(), QColor(Qt::white));
 }
 
 struct ReleaseCase {
@@ -272,8 +276,8 @@ TEST_F(Menu, EveryMouseButtonsReleaseOverHelpOrQuitRunsItsAction) {
         TForm1& f = open("1");
         const QByteArray language = readFile("Language\\Language.sbx");
         const QByteArray scores = readFile("High Score\\High Score.sbx");
-        TShape* shape = c.quit ? f.ShQuit : f.ShHelp;
-        TLabel* label = c.quit ? f.LQuit : f.LHelp;
+        TShape* shape = c.quit ? f.Menu.ShQuit : f.Menu.ShHelp;
+        TLabel* label = c.quit ? f.Menu.LQuit : f.Menu.LHelp;
         const QPoint at = c.onShape ? RimOutsideLabel(shape, label) : label->rect().center();
         QWidget* target = c.onShape ? static_cast<QWidget*>(shape) : label;
         moveOver(target, at);
@@ -310,10 +314,10 @@ TEST_F(Menu, QuitClosesTheWindowOnlyAfterItsClickHasPlayedToTheEnd) {
     s.sound = &watcher;
     TForm1 f(s);
     watcher.form = &f;
-    f.PStart->move(0, 560);
+    f.Start.PStart->move(0, 560);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QTest::mouseClick(f.LQuit, Qt::LeftButton, {}, f.LQuit->rect().center());
+    QTest::mouseClick(f.Menu.LQuit, Qt::LeftButton, {}, f.Menu.LQuit->rect().center());
     EXPECT_TRUE(watcher.openDuringClick);
     EXPECT_FALSE(f.isVisible());
 }

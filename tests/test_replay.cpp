@@ -59,7 +59,7 @@ TEST_F(Replay, AWholeGameFromStartToGameOverEndsWithItsScoreLivesSpeedAndNotice)
     });
 
     EXPECT_EQ(f->S.Points, 5);
-    EXPECT_EQ(f->LPunkte->text(), "5");
+    EXPECT_EQ(f->Status.LPunkte->text(), "5");
     EXPECT_EQ(f->S.Lives, 0);
     EXPECT_EQ(f->S.Speed, 8) << "the fifth stain sped up the last life";
     EXPECT_EQ(f->S.SpeedUpCount, 0);
@@ -68,10 +68,10 @@ TEST_F(Replay, AWholeGameFromStartToGameOverEndsWithItsScoreLivesSpeedAndNotice)
     EXPECT_EQ(f->S.StainX, 660);
     EXPECT_EQ(f->S.StainY, 460);
     EXPECT_EQ(f->S.StainPicture, 6);
-    EXPECT_EQ(f->LHinweis->text(), "Game over. Press Enter to continue.");
-    EXPECT_TRUE(f->THinweis->isActive()) << "the speed-up's timer still runs";
+    EXPECT_EQ(f->Status.LHinweis->text(), "Game over. Press Enter to continue.");
+    EXPECT_TRUE(f->Status.THinweis->isActive()) << "the speed-up's timer still runs";
     EXPECT_FALSE(f->TAction->isActive());
-    for (TImage* icon : f->Leben)
+    for (TImage* icon : f->Status.Leben)
         EXPECT_FALSE(Shown(icon));
     EXPECT_EQ(played(sounds::Point), 4);
     EXPECT_EQ(played(sounds::MoreSpeed), 1);
@@ -82,8 +82,8 @@ TEST_F(Replay, AWholeGameFromStartToGameOverEndsWithItsScoreLivesSpeedAndNotice)
     EXPECT_TRUE(errors.shown.isEmpty());
 
     play({Character{}});
-    EXPECT_FALSE(Shown(f->PAction));
-    EXPECT_FALSE(Shown(f->PHighScoreNew));
+    EXPECT_FALSE(Shown(f->Status.PAction));
+    EXPECT_FALSE(Shown(f->Entry.PHighScoreNew));
 }
 
 } // namespace

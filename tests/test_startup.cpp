@@ -34,15 +34,15 @@ TEST_F(StartUp, TheLanguageFileChoosesTheCaptionsAndTheHighlightedButton) {
         writeFile("Language\\Language.sbx", c.file);
         TForm1& form = start();
         EXPECT_EQ(form.Language, c.language);
-        EXPECT_EQ(IsHighlighted(form.ShEnglish), c.englishHighlighted);
-        EXPECT_EQ(IsHighlighted(form.ShGerman), c.germanHighlighted);
-        EXPECT_EQ(form.LEnglish->fontColor(), c.englishHighlighted ? QColor(Qt::black) : QColor(Qt::white));
-        EXPECT_EQ(form.LStartGame->text(), c.startCaption);
-        EXPECT_EQ(form.Label2->text(), c.credit);
-        EXPECT_EQ(form.LHighScore->text(), "HIGH SCORE");
+        EXPECT_EQ(IsHighlighted(form.Menu.ShEnglish), c.englishHighlighted);
+        EXPECT_EQ(IsHighlighted(form.Menu.ShGerman), c.germanHighlighted);
+        EXPECT_EQ(form.Menu.LEnglish->fontColor(), c.englishHighlighted ? QColor(Qt::black) : QColor(Qt::white));
+        EXPECT_EQ(form.Menu.LStartGame->text(), c.startCaption);
+        EXPECT_EQ(form.Menu.Label2->text(), c.credit);
+        EXPECT_EQ(form.Menu.LHighScore->text(), "HIGH SCORE");
         EXPECT_EQ(form.windowTitle(), "Scrubbix!");
         EXPECT_TRUE(errors.shown.isEmpty());
-        EXPECT_EQ(form.PStart->size(), QSize(750, 550));
+        EXPECT_EQ(form.Start.PStart->size(), QSize(750, 550));
     }
 }
 
@@ -51,16 +51,16 @@ TEST_F(StartUp, AMissingLanguageFileIsReportedAndTheGameStartsEnglishWithTheDesi
     TForm1& form = start();
     EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + appDir + "Language/Language.sbx."});
     EXPECT_EQ(form.Language, 1);
-    EXPECT_FALSE(IsHighlighted(form.ShEnglish));
-    EXPECT_FALSE(IsHighlighted(form.ShGerman));
-    EXPECT_EQ(form.LStartGame->text(), "START GAME");
-    EXPECT_EQ(form.PStart->width(), 0) << "the start panel is never seen";
-    EXPECT_EQ(form.Panel1->color(), QColor(0, 0, 128));
-    EXPECT_EQ(form.PAction->color(), QColor(128, 0, 0));
-    EXPECT_EQ(form.PHighScore->color(), QColor(98, 0, 98));
-    EXPECT_EQ(form.PHighScoreNew->color(), QColor(0, 79, 0));
+    EXPECT_FALSE(IsHighlighted(form.Menu.ShEnglish));
+    EXPECT_FALSE(IsHighlighted(form.Menu.ShGerman));
+    EXPECT_EQ(form.Menu.LStartGame->text(), "START GAME");
+    EXPECT_EQ(form.Start.PStart->width(), 0) << "the start panel is never seen";
+    EXPECT_EQ(form.Menu.Panel1->color(), QColor(0, 0, 128));
+    EXPECT_EQ(form.Status.PAction->color(), QColor(128, 0, 0));
+    EXPECT_EQ(form.HighScore.PHighScore->color(), QColor(98, 0, 98));
+    EXPECT_EQ(form.Entry.PHighScoreNew->color(), QColor(0, 79, 0));
     // The holder keeps its placeholder line.
-    EXPECT_EQ(form.Memo3.lines(), QStringList{"Memo3"});
+    EXPECT_EQ(form.Menu.Memo3.lines(), QStringList{"Memo3"});
 }
 
 TEST_F(StartUp, AppDirIsTheProgramsFolderWhateverTheWorkingDirectory) {
@@ -74,31 +74,31 @@ TEST_F(StartUp, AppDirIsTheProgramsFolderWhateverTheWorkingDirectory) {
 
 TEST_F(StartUp, WhitePanelForASecondThenTheTableAndATwentyEightStepSlide) {
     TForm1& form = start();
-    EXPECT_FALSE(form.TStart->isActive());
+    EXPECT_FALSE(form.Start.TStart->isActive());
     form.FormShow();
-    EXPECT_TRUE(form.TStart->isActive());
-    EXPECT_EQ(form.TStart->interval(), 1000);
+    EXPECT_TRUE(form.Start.TStart->isActive());
+    EXPECT_EQ(form.Start.TStart->interval(), 1000);
     EXPECT_EQ(form.surface.presentCount(), 0) << "nothing drawn under the start panel yet";
 
     form.TStartTimer();
-    EXPECT_FALSE(form.TStart->isActive());
-    EXPECT_TRUE(form.TAusblenden->isActive());
+    EXPECT_FALSE(form.Start.TStart->isActive());
+    EXPECT_TRUE(form.Start.TAusblenden->isActive());
     EXPECT_EQ(form.surface.presentCount(), 1);
     const QImage table = LoadResourcePicture(":/Hintergrund.jpg").convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(form.surface.presented(), table);
 
     int steps = 0;
-    while (form.PStart->y() < 550) {
-        const int before = form.PStart->y();
+    while (form.Start.PStart->y() < 550) {
+        const int before = form.Start.PStart->y();
         form.TAusblendenTimer();
-        EXPECT_EQ(form.PStart->y(), before + 20);
+        EXPECT_EQ(form.Start.PStart->y(), before + 20);
         ASSERT_LE(++steps, 28);
     }
     EXPECT_EQ(steps, 28);
-    EXPECT_EQ(form.PStart->y(), 560);
+    EXPECT_EQ(form.Start.PStart->y(), 560);
     for (int i = 0; i < 3; ++i)
         form.TAusblendenTimer();
-    EXPECT_EQ(form.PStart->y(), 560);
+    EXPECT_EQ(form.Start.PStart->y(), 560);
 }
 
 TEST_F(StartUp, ClosingTheMainWindowWritesNothing) {
