@@ -25,8 +25,8 @@ struct Pictures {
         s.PlayerY = 20;
         s.StainX = 500;
         s.StainY = 40;
-        s.Green12X = 0;
-        s.Green12Y = 525;
+        s.bonusX(Bonus::Green12) = 0;
+        s.bonusY(Bonus::Green12) = 525;
     }
 };
 

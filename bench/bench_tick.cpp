@@ -63,8 +63,8 @@ GameState Running() {
     s.Direction = Rechts;
     s.StainX = 660;
     s.StainY = 460;
-    s.Green12X = 0;
-    s.Green12Y = 525;
+    s.bonusX(Bonus::Green12) = 0;
+    s.bonusY(Bonus::Green12) = 525;
     s.WallTop = WallBottomBand;
     return s;
 }

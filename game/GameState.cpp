@@ -2,28 +2,6 @@
 
 namespace scrubbix {
 
-std::int32_t& GameState::bonusX(Bonus b) {
-    switch (b) {
-    case Bonus::GreenLessSpeed: return GreenLessSpeedX;
-    case Bonus::Green12: return Green12X;
-    case Bonus::RedMoreSpeed: return RedMoreSpeedX;
-    case Bonus::RedWall: return RedWallX;
-    case Bonus::YellowRisk: break;
-    }
-    return YellowRiskX;
-}
-
-std::int32_t& GameState::bonusY(Bonus b) {
-    switch (b) {
-    case Bonus::GreenLessSpeed: return GreenLessSpeedY;
-    case Bonus::Green12: return Green12Y;
-    case Bonus::RedMoreSpeed: return RedMoreSpeedY;
-    case Bonus::RedWall: return RedWallY;
-    case Bonus::YellowRisk: break;
-    }
-    return YellowRiskY;
-}
-
 void ResetForNewGame(GameState& s) {
     s.PlayerX = StartX;
     s.PlayerY = StartY;

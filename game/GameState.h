@@ -69,11 +69,7 @@ struct GameState {
     std::int32_t PlayerX = 0, PlayerY = 0;
     std::int32_t StainX = 0, StainY = 0;
     std::int32_t StainPicture = 0;
-    std::int32_t GreenLessSpeedX = 0, GreenLessSpeedY = 0;
-    std::int32_t Green12X = 0, Green12Y = 0;
-    std::int32_t RedMoreSpeedX = 0, RedMoreSpeedY = 0;
-    std::int32_t RedWallX = 0, RedWallY = 0;
-    std::int32_t YellowRiskX = 0, YellowRiskY = 0;
+    std::array<std::int32_t, AllBonuses.size()> BonusX{}, BonusY{}; // indexed by Bonus
     std::int32_t Speed = 0;
     std::int32_t Points = 0;
     std::int32_t SpeedUpCount = 0;
@@ -81,7 +77,6 @@ struct GameState {
     std::int32_t WallCount = 0;
     std::int32_t Lives = 0;
     std::string Direction;
-    std::uint8_t Crashed = 0;
     std::uint8_t GreenOffered = 0;
     std::uint8_t RedOffered = 0;
     std::uint8_t YellowOffered = 0;
@@ -89,10 +84,10 @@ struct GameState {
     std::int32_t WallTop = Hidden; // the top of the wall panel PMauer
     std::int32_t NewEntryRank = 0; // rank of the high score being stored
 
-    std::int32_t& bonusX(Bonus b);
-    std::int32_t& bonusY(Bonus b);
-    std::int32_t bonusX(Bonus b) const { return const_cast<GameState*>(this)->bonusX(b); }
-    std::int32_t bonusY(Bonus b) const { return const_cast<GameState*>(this)->bonusY(b); }
+    std::int32_t& bonusX(Bonus b) { return BonusX[static_cast<std::size_t>(b)]; }
+    std::int32_t& bonusY(Bonus b) { return BonusY[static_cast<std::size_t>(b)]; }
+    std::int32_t bonusX(Bonus b) const { return BonusX[static_cast<std::size_t>(b)]; }
+    std::int32_t bonusY(Bonus b) const { return BonusY[static_cast<std::size_t>(b)]; }
     bool wallStands() const { return WallTop > Hidden; }
 };
 

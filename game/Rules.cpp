@@ -51,7 +51,6 @@ bool CrashTest(const GameState& s) {
 }
 
 void HandleCrash(GameState& s, GameEvents& e) {
-    s.Crashed = 0;
     e.stopTick();
     s.Direction.clear(); // this tick moves nothing, so its frame shows the crash position
     if (s.Lives == 0) {
@@ -135,12 +134,14 @@ BonusColour DrawBonusColour(GameState& s, Random& r) {
         default: return BonusColour::Yellow;
         }
     };
+    // Of the two colours not yet offered, a draw of 0 takes the first.
+    auto ofTwo = [&r](BonusColour first, BonusColour second) { return r.random(2) == 0 ? first : second; };
     const int flags = (s.GreenOffered ? 4 : 0) | (s.RedOffered ? 2 : 0) | (s.YellowOffered ? 1 : 0);
     switch (flags) {
     case 0b000: return ofThree();
-    case 0b100: return r.random(2) + 2 == 2 ? BonusColour::Red : BonusColour::Yellow;
-    case 0b010: return r.random(2) == 0 ? BonusColour::Green : BonusColour::Yellow;
-    case 0b001: return r.random(2) + 1 == 1 ? BonusColour::Green : BonusColour::Red;
+    case 0b100: return ofTwo(BonusColour::Red, BonusColour::Yellow);
+    case 0b010: return ofTwo(BonusColour::Green, BonusColour::Yellow);
+    case 0b001: return ofTwo(BonusColour::Green, BonusColour::Red);
     case 0b110: return BonusColour::Yellow;
     case 0b101: return BonusColour::Red;
     case 0b011: return BonusColour::Green;
@@ -157,19 +158,19 @@ void DrawBonus(GameState& s, Random& r) {
         s.GreenOffered = 1;
         r.reseed();
         const int k = r.random(4);
-        (k == 0 || k == 2 ? s.Green12Y : s.GreenLessSpeedY) = Pending;
+        s.bonusY(k == 0 || k == 2 ? Bonus::Green12 : Bonus::GreenLessSpeed) = Pending;
         break;
     }
     case BonusColour::Red: {
         s.RedOffered = 1;
         r.reseed();
         const int k = r.random(4);
-        (k == 0 || k == 2 ? s.RedWallY : s.RedMoreSpeedY) = Pending;
+        s.bonusY(k == 0 || k == 2 ? Bonus::RedWall : Bonus::RedMoreSpeed) = Pending;
         break;
     }
     case BonusColour::Yellow:
         s.YellowOffered = 1;
-        s.YellowRiskY = Pending;
+        s.bonusY(Bonus::YellowRisk) = Pending;
         break;
     }
 }
@@ -330,7 +331,7 @@ void BonusPickups(GameState& s, Random& r, GameEvents& e) {
         const Bonus k = AllBonuses[static_cast<std::size_t>(r.random(4))];
         s.bonusX(k) = s.PlayerX;
         s.bonusY(k) = s.PlayerY;
-        s.YellowRiskY = Hidden;
+        s.bonusY(Bonus::YellowRisk) = Hidden;
     }
     const BonusEffect effects[] = {
         {Bonus::GreenLessSpeed, GameSound::BonusSlow, Notice::LessSpeed},
@@ -363,8 +364,6 @@ void RunTick(GameState& s, Random& r, GameEvents& e) {
     BonusPickups(s, r, e);
     StainPickup(s, r, e);
     if (CrashTest(s))
-        s.Crashed = 1;
-    if (s.Crashed)
         HandleCrash(s, e);
     Move(s);
     Clamp(s);

@@ -10,7 +10,7 @@
 namespace scrubbix {
 
 // Named pictures with colour-key transparency. A loaded picture or a changed key
-// reaches drawing only after refresh(), as on the original surface.
+// reaches drawing only after refresh(), which the scene calls in its own order.
 class ImageList {
 public:
     struct Item {
@@ -22,7 +22,6 @@ public:
     };
 
     void add(const QString& name, const QImage& picture, bool transparent, QRgb colorKey);
-    bool contains(const QString& name) const { return items_.contains(name); }
     Item& find(const QString& name);
     // Replaces the item's picture with a Windows bitmap file; throws on failure.
     void loadBitmap(const QString& name, const QString& path);

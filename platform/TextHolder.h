@@ -28,7 +28,6 @@ public:
             lines_[n] = text;
     }
     const QStringList& lines() const { return lines_; }
-    bool finalLineEnd() const { return finalLineEnd_; }
 
 private:
     QStringList lines_;

@@ -45,10 +45,10 @@ TEST(SceneFrame, DrawsTableStainPlayerAndShownBonusesInThatOrder) {
     FlatScene f;
     f.s.PlayerX = 310; // over the stain's right part
     f.s.PlayerY = 30;
-    f.s.Green12X = 320; // a bonus under the player is drawn over it
-    f.s.Green12Y = 50;
-    f.s.RedWallX = 500;
-    f.s.RedWallY = Pending; // not shown
+    f.s.bonusX(Bonus::Green12) = 320; // a bonus under the player is drawn over it
+    f.s.bonusY(Bonus::Green12) = 50;
+    f.s.bonusX(Bonus::RedWall) = 500;
+    f.s.bonusY(Bonus::RedWall) = Pending; // not shown
     DrawScene(f.images, f.surface, f.s);
     // The bonus was loaded before this frame but is refreshed only after its draw.
     EXPECT_EQ(f.at(330, 60), FlatScene::PlayerColour);
@@ -69,10 +69,10 @@ TEST(SceneFrame, DrawsABonusFromYMinus999OnAndNeverAHiddenOne) {
     f.s.PlayerY = 45;
     for (Bonus b : AllBonuses)
         f.images.refresh(ItemName(b));
-    f.s.GreenLessSpeedX = 650;
-    f.s.GreenLessSpeedY = 525; // covers the bottom-right corner exactly
-    f.s.YellowRiskX = 100;
-    f.s.YellowRiskY = Hidden;
+    f.s.bonusX(Bonus::GreenLessSpeed) = 650;
+    f.s.bonusY(Bonus::GreenLessSpeed) = 525; // covers the bottom-right corner exactly
+    f.s.bonusX(Bonus::YellowRisk) = 100;
+    f.s.bonusY(Bonus::YellowRisk) = Hidden;
     DrawScene(f.images, f.surface, f.s);
     EXPECT_EQ(f.at(749, 549), FlatScene::BonusColour);
     EXPECT_EQ(f.at(649, 549), FlatScene::TableColour);
@@ -91,7 +91,7 @@ class Blink : public scrubbix::testing::GameFixture {};
 TEST_F(Blink, DoesNothingWhileNoGameIsShown) {
     TForm1& form = start();
     form.S.BlinkPhase = 0;
-    form.S.Green12Y = 0; // would be shown if a game were
+    form.S.bonusY(Bonus::Green12) = 0; // would be shown if a game were
     form.TSchriftTimer();
     EXPECT_EQ(form.S.BlinkPhase, 0);
     EXPECT_EQ(form.surface.presentCount(), 0);
@@ -103,8 +103,8 @@ TEST_F(Blink, AlternatesAShownBonusBetweenItsPicturesAndRedrawsAStandingScene) {
     form.Status.PAction->show();
     form.S.StainX = 300;
     form.S.StainY = 40;
-    form.S.RedMoreSpeedX = 480;
-    form.S.RedMoreSpeedY = 435;
+    form.S.bonusX(Bonus::RedMoreSpeed) = 480;
+    form.S.bonusY(Bonus::RedMoreSpeed) = 435;
     const QImage labelled = LoadBitmapFile(form.path(LabelledPicture(Bonus::RedMoreSpeed)));
     const QImage plain = LoadBitmapFile(form.path(PlainPicture(Bonus::RedMoreSpeed)));
     ASSERT_NE(labelled, plain);
@@ -130,7 +130,7 @@ TEST_F(Blink, AMissingBonusPictureIsReportedAndSkipsTheRedraw) {
     TForm1& form = start();
     ResetForNewGame(form.S);
     form.Status.PAction->show();
-    form.S.Green12Y = 0;
+    form.S.bonusY(Bonus::Green12) = 0;
     QFile::remove(file("Pictures\\BonusGreen.bmp"));
     form.S.BlinkPhase = 0;
     form.dispatchTimer([&] { form.TSchriftTimer(); });

@@ -93,7 +93,7 @@ TEST_F(Gameplay, ANewGameSetsItsValuesShowsTheHintAndDrawsTheFirstScene) {
     f->S.Points = 33;
     f->S.WallTop = WallTopBand;
     f->PMauer->move(WallLeft, WallTopBand);
-    f->S.YellowRiskY = 520;
+    f->S.bonusY(Bonus::YellowRisk) = 520;
     SetHighlighted(f->Menu.ShStartGame, f->Menu.LStartGame, true);
     newGame();
 
@@ -232,15 +232,15 @@ TEST_F(Gameplay, ANextLifeKeepsScoreStainBonusesAndWall) {
     f->S.SpeedUpCount = 3;
     f->S.WallTop = WallBottomBand;
     f->S.WallCount = 2;
-    f->S.Green12X = 650;
-    f->S.Green12Y = 525;
+    f->S.bonusX(Bonus::Green12) = 650;
+    f->S.bonusY(Bonus::Green12) = 525;
     crashLeft();
     character();
     EXPECT_EQ(f->S.Points, 9);
     EXPECT_EQ(f->S.SpeedUpCount, 3);
     EXPECT_EQ(f->S.WallTop, WallBottomBand);
     EXPECT_EQ(f->S.WallCount, 2);
-    EXPECT_EQ(f->S.Green12Y, 525);
+    EXPECT_EQ(f->S.bonusY(Bonus::Green12), 525);
     EXPECT_EQ(f->S.StainX, 660);
     EXPECT_EQ(f->S.Lives, 1);
     EXPECT_TRUE(f->S.Direction.empty());
@@ -309,8 +309,8 @@ TEST_F(Gameplay, EscapeDuringPlayShowsOnlyTheTableWithTheMenuOverIt) {
     ticks(3);
     f->S.WallTop = WallBottomBand;
     f->PMauer->move(WallLeft, WallBottomBand);
-    f->S.Green12X = 650;
-    f->S.Green12Y = 525;
+    f->S.bonusX(Bonus::Green12) = 650;
+    f->S.bonusY(Bonus::Green12) = 525;
     f->S.Points = 4;
     QTest::keyClick(f, Qt::Key_Escape);
     EXPECT_FALSE(f->TAction->isActive());
@@ -320,7 +320,7 @@ TEST_F(Gameplay, EscapeDuringPlayShowsOnlyTheTableWithTheMenuOverIt) {
     EXPECT_EQ(f->PMauer->y(), Hidden);
     EXPECT_EQ(f->surface.presented(), backgroundFrame());
     EXPECT_EQ(f->S.Points, 4);
-    EXPECT_EQ(f->S.Green12Y, 525) << "the bonus stays until the next new game";
+    EXPECT_EQ(f->S.bonusY(Bonus::Green12), 525) << "the bonus stays until the next new game";
 
     const int presents = f->surface.presentCount();
     QTest::keyClick(f, Qt::Key_Escape); // in the menu
@@ -354,12 +354,12 @@ TEST_F(Gameplay, TheSeventhStainDrawsTheFirstBonusAndTheFifthStainAfterItTakesIt
             EXPECT_EQ(played(sounds::MoreSpeed), 1);
         }
         if (stain < 7) {
-            EXPECT_EQ(f->S.GreenLessSpeedY, Hidden);
+            EXPECT_EQ(f->S.bonusY(Bonus::GreenLessSpeed), Hidden);
         } else if (stain < 12) {
-            EXPECT_EQ(f->S.GreenLessSpeedX, 650);
-            EXPECT_EQ(f->S.GreenLessSpeedY, 525);
+            EXPECT_EQ(f->S.bonusX(Bonus::GreenLessSpeed), 650);
+            EXPECT_EQ(f->S.bonusY(Bonus::GreenLessSpeed), 525);
         } else {
-            EXPECT_EQ(f->S.GreenLessSpeedY, Hidden);
+            EXPECT_EQ(f->S.bonusY(Bonus::GreenLessSpeed), Hidden);
         }
     }
     EXPECT_EQ(played(sounds::Point), 10) << "one sound for every stain";
@@ -374,8 +374,8 @@ TEST_F(Gameplay, TheTwoNoticeTimersLeaveEachOthersMessagesAlone) {
     stainUnderPlayer();
     tick();
     ASSERT_EQ(f->Status.LHinweis->text(), "More speed!");
-    f->S.Green12X = f->S.PlayerX;
-    f->S.Green12Y = f->S.PlayerY;
+    f->S.bonusX(Bonus::Green12) = f->S.PlayerX;
+    f->S.bonusY(Bonus::Green12) = f->S.PlayerY;
     tick();
     EXPECT_EQ(f->Status.LHinweis->text(), "12 new points!");
     EXPECT_EQ(f->Status.LHinweis->fontColor(), QColor(0, 255, 0));
@@ -390,8 +390,8 @@ TEST_F(Gameplay, TheTwoNoticeTimersLeaveEachOthersMessagesAlone) {
     EXPECT_FALSE(f->Status.THinweisBonus->isActive());
 
     // The other way round: the bonus timer finds the speed-up message and keeps it.
-    f->S.RedMoreSpeedX = f->S.PlayerX;
-    f->S.RedMoreSpeedY = f->S.PlayerY;
+    f->S.bonusX(Bonus::RedMoreSpeed) = f->S.PlayerX;
+    f->S.bonusY(Bonus::RedMoreSpeed) = f->S.PlayerY;
     tick();
     f->S.SpeedUpCount = 4;
     stainUnderPlayer();
@@ -414,14 +414,14 @@ TEST_F(Gameplay, TheTwoNoticeTimersLeaveEachOthersMessagesAlone) {
 TEST_F(Gameplay, ASecondMessageDoesNotRestartARunningNoticeTimer) {
     newGame();
     key(39);
-    f->S.Green12X = f->S.PlayerX;
-    f->S.Green12Y = f->S.PlayerY;
+    f->S.bonusX(Bonus::Green12) = f->S.PlayerX;
+    f->S.bonusY(Bonus::Green12) = f->S.PlayerY;
     tick();
     ASSERT_TRUE(f->Status.THinweisBonus->isActive());
     const int before = f->Status.THinweisBonus->remainingTime();
     QThread::msleep(400); // well past the 5 % slack of a coarse 1500 ms timer
-    f->S.RedMoreSpeedX = f->S.PlayerX;
-    f->S.RedMoreSpeedY = f->S.PlayerY;
+    f->S.bonusX(Bonus::RedMoreSpeed) = f->S.PlayerX;
+    f->S.bonusY(Bonus::RedMoreSpeed) = f->S.PlayerY;
     tick();
     EXPECT_EQ(f->Status.LHinweis->text(), "A lot more speed!");
     EXPECT_LT(f->Status.THinweisBonus->remainingTime(), before - 250);
@@ -458,8 +458,8 @@ TEST_F(Gameplay, GermanSpeedUpAndBonusMessagesAreClearedByTheirTimers) {
     EXPECT_EQ(f->Status.LHinweis->text(), "Schneller!");
     f->THinweisTimer();
     EXPECT_EQ(f->Status.LHinweis->text(), "");
-    f->S.RedWallX = f->S.PlayerX;
-    f->S.RedWallY = f->S.PlayerY;
+    f->S.bonusX(Bonus::RedWall) = f->S.PlayerX;
+    f->S.bonusY(Bonus::RedWall) = f->S.PlayerY;
     tick();
     EXPECT_EQ(f->Status.LHinweis->text(), "Meiden Sie die Mauer!");
     EXPECT_EQ(f->PMauer->y(), WallBottomBand);

@@ -513,17 +513,17 @@ TEST_F(PickupTick, TheSeventeenthCountDrawsABonusAndPlacesItBeforeTheNextStain) 
     tick();
     EXPECT_EQ(s.BonusCount, 0);
     EXPECT_EQ(s.RedOffered, 1);
-    EXPECT_EQ(s.RedMoreSpeedX, 480);
-    EXPECT_EQ(s.RedMoreSpeedY, 435);
+    EXPECT_EQ(s.bonusX(Bonus::RedMoreSpeed), 480);
+    EXPECT_EQ(s.bonusY(Bonus::RedMoreSpeed), 435);
     EXPECT_EQ(e.log.mid(0, 3),
               QStringList({"points", "load RedMoreSpeed Pictures\\BonusRedMoreSpeed.bmp", "sound Sounds\\Point.wav"}));
 }
 
 TEST_F(PickupTick, TheFifthStainAfterTheDrawTakesEveryBonusAway) {
     s.BonusCount = 4;
-    s.Green12X = 650;
-    s.Green12Y = 525;
-    s.YellowRiskY = Pending; // left over from a failed load
+    s.bonusX(Bonus::Green12) = 650;
+    s.bonusY(Bonus::Green12) = 525;
+    s.bonusY(Bonus::YellowRisk) = Pending; // left over from a failed load
     tick();
     for (Bonus b : AllBonuses)
         EXPECT_EQ(s.bonusY(b), Hidden);
@@ -536,7 +536,7 @@ TEST_F(PickupTick, AMissingStainPictureEndsTheTickWithTheStainInItsPlace) {
     EXPECT_THROW(tick(), GameError);
     EXPECT_EQ(s.Points, 1);
     EXPECT_EQ(s.SpeedUpCount, 1);
-    EXPECT_EQ(s.YellowRiskY, 520) << "the bonus drawn before stays placed";
+    EXPECT_EQ(s.bonusY(Bonus::YellowRisk), 520) << "the bonus drawn before stays placed";
     EXPECT_EQ(s.StainPicture, 1);
     EXPECT_EQ(s.StainX, 110);
     EXPECT_EQ(s.StainY, 40);
@@ -546,20 +546,20 @@ TEST_F(PickupTick, AMissingStainPictureEndsTheTickWithTheStainInItsPlace) {
 
 TEST_F(PickupTick, AMissingBonusPictureLeavesItPendingUntilTheNextStain) {
     s.BonusCount = 16;
-    s.YellowRiskX = 77;
+    s.bonusX(Bonus::YellowRisk) = 77;
     r.draws = {2};
     e.failingItem = ItemName(Bonus::YellowRisk);
     EXPECT_THROW(tick(), GameError);
-    EXPECT_EQ(s.YellowRiskY, Pending);
-    EXPECT_EQ(s.YellowRiskX, 77);
+    EXPECT_EQ(s.bonusY(Bonus::YellowRisk), Pending);
+    EXPECT_EQ(s.bonusX(Bonus::YellowRisk), 77);
     EXPECT_EQ(s.StainX, 110);
     EXPECT_EQ(e.count("sound Sounds\\Point.wav"), 0) << "the speed-up step comes after the placement";
 
     e.failingItem.clear();
     tick(); // the stain is still under the player
     EXPECT_EQ(s.Points, 2);
-    EXPECT_EQ(s.YellowRiskX, 675);
-    EXPECT_EQ(s.YellowRiskY, 520);
+    EXPECT_EQ(s.bonusX(Bonus::YellowRisk), 675);
+    EXPECT_EQ(s.bonusY(Bonus::YellowRisk), 520);
 }
 
 TEST_F(PickupTick, TheWallGoesWithTheSixthStainWhileItStands) {
@@ -630,7 +630,7 @@ TEST_F(BonusTick, YellowRiskTurnsIntoAnotherBonusCollectedInTheSameTick) {
         s.bonusX(turned[k]) = 480; // wherever it was
         s.bonusY(turned[k]) = 435;
         BonusPickups(s, r, e);
-        EXPECT_EQ(s.YellowRiskY, Hidden);
+        EXPECT_EQ(s.bonusY(Bonus::YellowRisk), Hidden);
         EXPECT_EQ(s.bonusY(turned[k]), Hidden);
         EXPECT_EQ(s.bonusX(turned[k]), s.PlayerX);
         EXPECT_EQ(e.count("THinweisBonus"), 1);
@@ -642,7 +642,7 @@ TEST_F(BonusTick, YellowRiskTurnsIntoAnotherBonusCollectedInTheSameTick) {
 TEST_F(BonusTick, RedWallRisesInTheHalfAwayFromThePlayerAndAStandingOneOnlyRestartsItsCount) {
     put(Bonus::RedWall);
     s.PlayerY = 246;
-    s.RedWallY = 246;
+    s.bonusY(Bonus::RedWall) = 246;
     BonusPickups(s, r, e);
     EXPECT_EQ(s.WallTop, WallTopBand);
 
@@ -683,7 +683,6 @@ TEST(CrashHandling, TakesASpareLifeAndItsIconOrEndsTheGame) {
         RunTick(s, r, e);
         EXPECT_EQ(e.log, c.log);
         EXPECT_EQ(s.Lives, c.livesAfter);
-        EXPECT_EQ(s.Crashed, 0);
         EXPECT_TRUE(s.Direction.empty());
         EXPECT_EQ(s.PlayerX, 0) << "the crash frame shows where it happened";
     }
