@@ -35,7 +35,8 @@ bool TouchesWall(const GameState& s, int playerX, int playerY);
 bool StainWipedUp(const GameState& s);
 bool TouchesBonus(const GameState& s, Bonus b);
 
-// Phases 3 to 7 of the tick.
+// After the pickups: a crash ends the run where it happened; otherwise the
+// player moves, stays on the track and is pushed back off the wall.
 bool CrashTest(const GameState& s);
 void HandleCrash(GameState& s, GameEvents& e);
 void Move(GameState& s);
@@ -54,14 +55,15 @@ struct Spot {
 };
 Spot BonusSpot(Bonus b, Quadrant playerQuadrant);
 
-// Stain placement P1 to P3 (away from the player) and P4 (clear of the wall).
+// A new stain's place: drawn over the track, drawn once more across from the
+// player when it falls near them, then moved off a standing wall.
 void PlaceStainAwayFromPlayer(GameState& s, Random& r);
 void KeepStainClearOfWall(GameState& s, Random& r);
 
 // The first stain of a game: its place, then its picture.
 void PlaceFirstStain(GameState& s, Random& r, GameEvents& e);
 
-// Phases 1 and 2 of the tick.
+// The pickups a tick starts with: the bonuses, then the stain.
 void BonusPickups(GameState& s, Random& r, GameEvents& e);
 void StainPickup(GameState& s, Random& r, GameEvents& e);
 

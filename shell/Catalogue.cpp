@@ -46,6 +46,8 @@ QString SoundFile(GameSound sound) {
     return sounds::GameOver;
 }
 
+QString WebAddress() { return QStringLiteral(SCRUBBIX_WEB_ADDRESS); }
+
 QString StainPicturePath(int stainPicture) { return QStringLiteral("Pictures\\Stain%1.bmp").arg(stainPicture); }
 
 } // namespace scrubbix

@@ -94,8 +94,7 @@ void TForm1::createLayout() {
     Menu.Label2 =
         new TLabel(QStringLiteral("Label2"), Menu.Panel1, {24, 192, 161, 16}, QStringLiteral("by Vostrand"), Right);
     Menu.Label4 = new TLabel(QStringLiteral("Label4"), Menu.Panel1, {199, 192, 3, 16}, QStringLiteral("|"));
-    Menu.Lde =
-        new TLabel(QStringLiteral("Lde"), Menu.Panel1, {216, 192, 161, 16}, QStringLiteral(SCRUBBIX_WEB_ADDRESS));
+    Menu.Lde = new TLabel(QStringLiteral("Lde"), Menu.Panel1, {216, 192, 161, 16}, WebAddress());
     Menu.Lde->setFont(ArialFont(13, true, true));
     Menu.Lde->setCursor(Qt::PointingHandCursor);
 

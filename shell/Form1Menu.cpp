@@ -122,7 +122,7 @@ void TForm1::LQuitMouseUp() {
     close();
 }
 
-void TForm1::LdeClick() { services.url->open(QStringLiteral(SCRUBBIX_WEB_ADDRESS)); }
+void TForm1::LdeClick() { services.url->open(WebAddress()); }
 
 void TForm1::LEnglishClick() { SwitchLanguage(*this, 1); }
 void TForm1::LGermanClick() { SwitchLanguage(*this, 2); }

@@ -337,10 +337,10 @@ TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         errors.shown.clear();
-        const QByteArray original = Ranks({"31", c.cause == NotANumberOnRank2 ? "abc" : "25", "23", "10", "5"});
+        const QByteArray before = Ranks({"31", c.cause == NotANumberOnRank2 ? "abc" : "25", "23", "10", "5"});
         QDir().mkpath(file("High Score"));
         QFile::setPermissions(hsPath(), QFile::ReadOwner | QFile::WriteOwner);
-        writeFile(HighScoreFile, original);
+        writeFile(HighScoreFile, before);
         TForm1& form = startShown();
         gameOver(form, 23);
         ASSERT_TRUE(Shown(form.Entry.PHighScoreNew));
@@ -368,7 +368,7 @@ TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
         EXPECT_EQ(QApplication::focusWidget(), &form);
         switch (c.cause) {
         case NotANumberOnRank2:
-        case ReadOnly: EXPECT_EQ(readFile(HighScoreFile), original); break;
+        case ReadOnly: EXPECT_EQ(readFile(HighScoreFile), before); break;
         case DirectoryInItsPlace: EXPECT_TRUE(QFileInfo(hsPath()).isDir()); break;
         case FolderRemoved: EXPECT_FALSE(QFileInfo::exists(file("High Score"))); break;
         }

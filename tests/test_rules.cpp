@@ -388,23 +388,41 @@ struct PlacementCase {
 
 TEST(StainPlacement, DrawsAPlaceOnTheTrackAndOnceMoreAcrossFromANearPlayer) {
     const PlacementCase cases[] = {
-        {"P2: left column", 600, 400, {0, 0}, 30, 30, {661, 461}},
-        {"P2: left column's last x", 600, 400, {60, 460}, 90, 490, {661, 461}},
-        {"P2: right column", 45, 45, {600, 200}, 630, 230, {661, 461}},
-        {"P2: top band", 45, 400, {61, 1, 60}, 91, 90, {661, 2, 61}},
-        {"P2: bottom band", 45, 45, {599, 0, 0}, 629, 430, {661, 2, 61}},
-        {"P3: gap of 69 px is near", 45, 45, {144, 1, 0, 0, 0}, 360, 430, {661, 2, 61, 331, 61}},
-        {"P3: gap of 70 px is not", 45, 45, {145, 1, 0}, 175, 30, {661, 2, 61}},
-        {"P3: overlapping from the left is near", 160, 60, {100, 1, 0, 0, 0}, 360, 430, {661, 2, 61, 331, 61}},
-        {"P3: 130 px left is not", 160, 60, {0, 100}, 30, 130, {661, 461}},
-        {"P3: upper-left to the right column", 45, 45, {0, 0, 300, 0}, 660, 260, {661, 461, 331, 231}},
-        {"P3: upper-left to the bottom band", 45, 45, {0, 0, 269, 60}, 629, 490, {661, 461, 331, 61}},
-        {"P3: lower-left to the right column", 45, 450, {0, 420, 330, 230}, 690, 260, {661, 461, 331, 231}},
-        {"P3: lower-left to the top band", 45, 450, {0, 420, 0, 0}, 360, 30, {661, 461, 331, 61}},
-        {"P3: upper-right to the left column", 650, 45, {630, 0, 60, 0}, 90, 260, {661, 461, 331, 231}},
-        {"P3: upper-right to the bottom band", 650, 45, {630, 0, 330, 0}, 360, 430, {661, 461, 331, 61}},
-        {"P3: lower-right to the left column", 650, 450, {630, 430, 0, 230}, 30, 260, {661, 461, 331, 231}},
-        {"P3: lower-right to the top band", 650, 450, {630, 430, 61, 60}, 91, 90, {661, 461, 331, 61}},
+        {"zone: left column", 600, 400, {0, 0}, 30, 30, {661, 461}},
+        {"zone: left column's last x", 600, 400, {60, 460}, 90, 490, {661, 461}},
+        {"zone: right column", 45, 45, {600, 200}, 630, 230, {661, 461}},
+        {"zone: top band", 45, 400, {61, 1, 60}, 91, 90, {661, 2, 61}},
+        {"zone: bottom band", 45, 45, {599, 0, 0}, 629, 430, {661, 2, 61}},
+        {"near the player: gap of 69 px is near", 45, 45, {144, 1, 0, 0, 0}, 360, 430, {661, 2, 61, 331, 61}},
+        {"near the player: gap of 70 px is not", 45, 45, {145, 1, 0}, 175, 30, {661, 2, 61}},
+        {"near the player: overlapping from the left is near",
+         160,
+         60,
+         {100, 1, 0, 0, 0},
+         360,
+         430,
+         {661, 2, 61, 331, 61}},
+        {"near the player: 130 px left is not", 160, 60, {0, 100}, 30, 130, {661, 461}},
+        {"near the player: upper-left to the right column", 45, 45, {0, 0, 300, 0}, 660, 260, {661, 461, 331, 231}},
+        {"near the player: upper-left to the bottom band", 45, 45, {0, 0, 269, 60}, 629, 490, {661, 461, 331, 61}},
+        {"near the player: lower-left to the right column",
+         45,
+         450,
+         {0, 420, 330, 230},
+         690,
+         260,
+         {661, 461, 331, 231}},
+        {"near the player: lower-left to the top band", 45, 450, {0, 420, 0, 0}, 360, 30, {661, 461, 331, 61}},
+        {"near the player: upper-right to the left column", 650, 45, {630, 0, 60, 0}, 90, 260, {661, 461, 331, 231}},
+        {"near the player: upper-right to the bottom band", 650, 45, {630, 0, 330, 0}, 360, 430, {661, 461, 331, 61}},
+        {"near the player: lower-right to the left column",
+         650,
+         450,
+         {630, 430, 0, 230},
+         30,
+         260,
+         {661, 461, 331, 231}},
+        {"near the player: lower-right to the top band", 650, 450, {630, 430, 61, 60}, 91, 90, {661, 461, 331, 61}},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -415,11 +433,11 @@ TEST(StainPlacement, DrawsAPlaceOnTheTrackAndOnceMoreAcrossFromANearPlayer) {
         EXPECT_EQ(s.StainX, c.stainX);
         EXPECT_EQ(s.StainY, c.stainY);
         EXPECT_EQ(r.asked, c.asked);
-        EXPECT_EQ(r.reseeds, 1) << "P3 draws again without a reseed";
+        EXPECT_EQ(r.reseeds, 1) << "the second draw comes without a reseed";
     }
 }
 
-TEST(StainPlacement, P4MovesAStainNearAStandingWallTwentyPixelsClearOfItOnce) {
+TEST(StainPlacement, AStainNearAStandingWallMovesTwentyPixelsClearOfItOnce) {
     const struct {
         const char* name;
         int wallTop, stainX, stainY;
