@@ -62,10 +62,8 @@ TFormHelp::TFormHelp(const Services& s, QWidget* parent) : QWidget(parent), serv
     // Only the captions answer the pointer.
     auto button = [this](const char* name, QRect shapeBox, QRect labelBox, const char* caption, TShape*& shape,
                          TLabel*& label, void (TFormHelp::*click)(), void (TFormHelp::*move)()) {
-        const Button b = MakeButton(this, QString::fromLatin1(name), shapeBox, labelBox, QString::fromLatin1(caption),
-                                    Qt::AlignCenter);
-        shape = b.shape;
-        label = b.label;
+        MakeButton(this, QString::fromLatin1(name), shapeBox, labelBox, QString::fromLatin1(caption), Qt::AlignCenter,
+                   shape, label);
         label->setMouseTracking(true);
         connect(label, &TLabel::clicked, this, [this, click] { dispatch([this, click] { (this->*click)(); }); });
         connect(label, &TLabel::mouseMoved, this, [this, move] { dispatch([this, move] { (this->*move)(); }); });

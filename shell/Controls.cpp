@@ -126,14 +126,12 @@ void TImage::paintEvent(QPaintEvent*) {
     painter.drawImage(rect(), picture_);
 }
 
-Button MakeButton(QWidget* parent, const QString& name, QRect shapeBox, QRect labelBox, const QString& caption,
-                  Qt::Alignment alignment, std::optional<QFont> font) {
-    Button b;
-    b.shape = new TShape(QStringLiteral("Sh") + name, parent, shapeBox);
-    b.label = new TLabel(QStringLiteral("L") + name, parent, labelBox, caption, alignment);
+void MakeButton(QWidget* parent, const QString& name, QRect shapeBox, QRect labelBox, const QString& caption,
+                Qt::Alignment alignment, TShape*& shape, TLabel*& label, std::optional<QFont> font) {
+    shape = new TShape(QStringLiteral("Sh") + name, parent, shapeBox);
+    label = new TLabel(QStringLiteral("L") + name, parent, labelBox, caption, alignment);
     if (font)
-        b.label->setFont(*font);
-    return b;
+        label->setFont(*font);
 }
 
 void SetHighlighted(TShape* shape, TLabel* label, bool highlighted) {

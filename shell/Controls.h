@@ -124,13 +124,18 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
 };
 
-// A button: a rounded shape with its caption over it, named Sh<name> and L<name>.
+// A button: a rounded shape with its caption over it.
 struct Button {
     TShape* shape = nullptr;
     TLabel* label = nullptr;
 };
-Button MakeButton(QWidget* parent, const QString& name, QRect shapeBox, QRect labelBox, const QString& caption,
-                  Qt::Alignment alignment, std::optional<QFont> font = std::nullopt);
+// Makes the shape Sh<name> and the label L<name> over it.
+void MakeButton(QWidget* parent, const QString& name, QRect shapeBox, QRect labelBox, const QString& caption,
+                Qt::Alignment alignment, TShape*& shape, TLabel*& label, std::optional<QFont> font = std::nullopt);
+
+// Caption alignments of the layouts.
+inline constexpr Qt::Alignment TopCentred = Qt::AlignHCenter | Qt::AlignTop;
+inline constexpr Qt::Alignment TopRight = Qt::AlignRight | Qt::AlignTop;
 
 // The button looks: normal (black fill, white text) or highlighted (white fill,
 // black text); a button counts as highlighted exactly when its shape is white.

@@ -13,19 +13,7 @@
 #include <QKeyEvent>
 
 namespace scrubbix {
-namespace {
-
-const QColor Navy(0, 0, 128);
-const QColor Maroon(128, 0, 0);
-const QColor HighScorePurple(98, 0, 98);
-const QColor EntryGreen(0, 79, 0);
-const QColor Yellow(255, 255, 0);
-
-constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignTop;
-constexpr Qt::Alignment Centred = Qt::AlignHCenter | Qt::AlignTop;
-constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignTop;
-
-} // namespace
+namespace {} // namespace
 
 TForm1::TForm1(const Services& s, QWidget* parent) : QWidget(parent), services(s) {
     setObjectName(QStringLiteral("Form1"));
@@ -45,7 +33,6 @@ TForm1::TForm1(const Services& s, QWidget* parent) : QWidget(parent), services(s
     createLayout();
     createTimers();
     bindHandlers();
-    setUpNameBox();
     dispatch([this] { FormCreate(); });
 }
 
@@ -69,99 +56,9 @@ void TForm1::createLayout() {
     DXDraw1->setObjectName(QStringLiteral("DXDraw1"));
     DXDraw1->setGeometry(0, 0, SurfaceWidth, SurfaceHeight);
 
-    Menu.Panel1 = new TPanel(QStringLiteral("Panel1"), this, {175, 167, 401, 217}, Navy);
-    Menu.Panel1->setFont(ArialFont(13));
-
-    const QImage title = LoadResourcePicture(QStringLiteral(":/Title.jpg"));
-    Menu.Image2 = new TImage(QStringLiteral("Image2"), Menu.Panel1, {86, 8, 180, 65}, title);
-
-    auto button = [](QWidget* parent, const char* name, QRect shapeBox, QRect labelBox, const char* caption,
-                     int fontSize, TShape*& shape, TLabel*& label, Qt::Alignment align = Centred) {
-        const Button b = MakeButton(parent, QString::fromLatin1(name), shapeBox, labelBox, QString::fromLatin1(caption),
-                                    align, ArialFont(fontSize));
-        shape = b.shape;
-        label = b.label;
-    };
-    button(Menu.Panel1, "English", {320, 11, 73, 17}, {320, 13, 73, 16}, "ENGLISH", 11, Menu.ShEnglish, Menu.LEnglish);
-    button(Menu.Panel1, "German", {320, 35, 73, 17}, {320, 37, 73, 16}, "GERMAN", 11, Menu.ShGerman, Menu.LGerman);
-    button(Menu.Panel1, "StartGame", {40, 88, 150, 30}, {45, 95, 140, 16}, "START GAME", 13, Menu.ShStartGame,
-           Menu.LStartGame);
-    button(Menu.Panel1, "HighScore", {211, 88, 150, 30}, {216, 95, 140, 16}, "HIGH SCORE", 13, Menu.ShHighScore,
-           Menu.LHighScore);
-    button(Menu.Panel1, "Help", {40, 128, 150, 30}, {45, 135, 140, 16}, "HELP", 13, Menu.ShHelp, Menu.LHelp);
-    button(Menu.Panel1, "Quit", {211, 128, 150, 30}, {216, 135, 140, 16}, "QUIT", 13, Menu.ShQuit, Menu.LQuit);
-
-    Menu.Label2 =
-        new TLabel(QStringLiteral("Label2"), Menu.Panel1, {24, 192, 161, 16}, QStringLiteral("by Vostrand"), Right);
-    Menu.Label4 = new TLabel(QStringLiteral("Label4"), Menu.Panel1, {199, 192, 3, 16}, QStringLiteral("|"));
-    Menu.Lde = new TLabel(QStringLiteral("Lde"), Menu.Panel1, {216, 192, 161, 16}, WebAddress());
-    Menu.Lde->setFont(ArialFont(13, true, true));
-    Menu.Lde->setCursor(Qt::PointingHandCursor);
-
-    // Status panel.
-    Status.PAction = new TPanel(QStringLiteral("PAction"), Menu.Panel1, {8, 8, 385, 201}, Maroon);
-    Status.PAction->setFont(ArialFont(13));
-    Status.PAction->hide();
-    Status.Label3 =
-        new TLabel(QStringLiteral("Label3"), Status.PAction, {152, 8, 81, 16}, QStringLiteral("Points:"), Centred);
-    Status.LPunkte =
-        new TLabel(QStringLiteral("LPunkte"), Status.PAction, {143, 27, 98, 24}, QStringLiteral("0"), Centred);
-    Status.LPunkte->setFont(ArialFont(21));
-    Status.LHinweis = new TLabel(QStringLiteral("LHinweis"), Status.PAction, {16, 72, 353, 49}, QString(), Centred);
-    Status.LHinweis->setFont(ArialFont(19));
-    Status.LHinweis->setWordWrap(true);
-    Status.LHinweis->setFontColor(Yellow);
-    Status.Label1 = new TLabel(QStringLiteral("Label1"), Status.PAction, {27, 162, 37, 16}, QStringLiteral("Lives:"));
-    const QImage life = LoadResourcePicture(QStringLiteral(":/Life.jpg"));
-    for (int i = 0; i < 4; ++i) {
-        Status.Leben[i] =
-            new TImage(QStringLiteral("Leben%1").arg(i + 1), Status.PAction, {80 + 40 * i, 158, 30, 30}, life);
-        Status.Leben[i]->setVisible(i < 2);
-    }
-
-    // High score page.
-    HighScore.PHighScore = new TPanel(QStringLiteral("PHighScore"), Menu.Panel1, {8, 8, 0, 201}, HighScorePurple);
-    HighScore.PHighScore->setFont(ArialFont(13));
-    HighScore.PHighScore->hide();
-    HighScore.Label5 =
-        new TLabel(QStringLiteral("Label5"), HighScore.PHighScore, {24, 0, 37, 16}, QStringLiteral("NAME"));
-    HighScore.Label26 =
-        new TLabel(QStringLiteral("Label26"), HighScore.PHighScore, {160, 0, 73, 16}, QStringLiteral("POINTS"), Right);
-    HighScore.Label27 =
-        new TLabel(QStringLiteral("Label27"), HighScore.PHighScore, {256, 0, 34, 16}, QStringLiteral("DATE"));
-    for (int k = 0; k < 5; ++k) {
-        const int top = 32 + 24 * k;
-        const QString n = QString::number(k + 1);
-        HighScore.LNumber[k] = new TLabel("LNumber" + n, HighScore.PHighScore, {0, top, 7, 16}, n);
-        HighScore.LName[k] = new TLabel("LName" + n, HighScore.PHighScore, {24, top, 161, 25}, QStringLiteral("Name"));
-        HighScore.LPoints[k] = new TLabel("LPoints" + n, HighScore.PHighScore, {200, top, 33, 25}, QString(), Right);
-        HighScore.LDate[k] = new TLabel("LDate" + n, HighScore.PHighScore, {256, top, 129, 25}, QString());
-        for (TLabel* l : {HighScore.LName[k], HighScore.LPoints[k], HighScore.LDate[k]})
-            l->setBackground(Qt::black);
-    }
-    button(HighScore.PHighScore, "Back", {117, 168, 150, 30}, {122, 175, 140, 16}, "BACK", 13, HighScore.ShBack,
-           HighScore.LBack);
-
-    // Name entry page.
-    Entry.PHighScoreNew = new TPanel(QStringLiteral("PHighScoreNew"), Menu.Panel1, {8, 8, 0, 201}, EntryGreen);
-    Entry.PHighScoreNew->setFont(ArialFont(13));
-    Entry.PHighScoreNew->hide();
-    Entry.Label6 = new TLabel(QStringLiteral("Label6"), Entry.PHighScoreNew, {70, 24, 245, 16},
-                              QStringLiteral("Congratulations!"), Centred);
-    Entry.Label7 = new TLabel(QStringLiteral("Label7"), Entry.PHighScoreNew, {68, 48, 249, 32},
-                              QStringLiteral("Your result is one of the best five. Please enter your name:"), Centred);
-    Entry.Label7->setWordWrap(true);
-    Entry.Edit1 = new TEdit(QStringLiteral("Edit1"), Entry.PHighScoreNew, {128, 96, 129, 24});
-    Entry.Edit1->setFont(ArialFont(13));
-    Entry.Edit1->setMaxLength(13);
-    {
-        QPalette ep = Entry.Edit1->palette();
-        ep.setColor(QPalette::Text, Qt::black);
-        ep.setColor(QPalette::Base, Qt::white);
-        Entry.Edit1->setPalette(ep);
-    }
-    button(Entry.PHighScoreNew, "OK", {117, 152, 150, 30}, {119, 155, 146, 24}, "OK", 13, Entry.ShOK, Entry.LOK,
-           Qt::AlignHCenter | Qt::AlignVCenter);
+    createMenu();
+    createStatusPanel();
+    createHighScorePages();
 
     Start.PStart = new TPanel(QStringLiteral("PStart"), this, {0, 0, 0, 550}, Qt::white);
     Start.Splash = new TImage(QStringLiteral("Splash"), Start.PStart, {125, 211, 500, 127},

@@ -166,9 +166,11 @@ protected:
 
 private:
     void createLayout();
+    void createMenu();           // the menu panel and its own controls
+    void createStatusPanel();    // on the menu panel
+    void createHighScorePages(); // the high score and name entry pages, on the menu panel
     void createTimers();
     void bindHandlers();
-    void setUpNameBox();         // the high score area's filter of the name box
     void applyStartupLanguage(); // reads Memo3's first line (already loaded)
     bool shown_ = false;
 };

@@ -1,6 +1,7 @@
 #include "game/Frames.h"
 #include "game/Notice.h"
 #include "game/Rules.h"
+#include "platform/Jpeg.h"
 #include "shell/Catalogue.h"
 #include "shell/Form1.h"
 
@@ -13,6 +14,8 @@ constexpr int VkUp = 38;
 constexpr int VkRight = 39;
 constexpr int VkDown = 40;
 constexpr int StatusPanelWidth = 385;
+const QColor Maroon(128, 0, 0);
+const QColor Yellow(255, 255, 0);
 
 bool IsArrow(int key) { return key >= VkLeft && key <= VkDown; }
 
@@ -55,6 +58,28 @@ void TakeDownWall(TForm1& f) {
 }
 
 } // namespace
+
+void TForm1::createStatusPanel() {
+    Status.PAction = new TPanel(QStringLiteral("PAction"), Menu.Panel1, {8, 8, 385, 201}, Maroon);
+    Status.PAction->setFont(ArialFont(13));
+    Status.PAction->hide();
+    Status.Label3 =
+        new TLabel(QStringLiteral("Label3"), Status.PAction, {152, 8, 81, 16}, QStringLiteral("Points:"), TopCentred);
+    Status.LPunkte =
+        new TLabel(QStringLiteral("LPunkte"), Status.PAction, {143, 27, 98, 24}, QStringLiteral("0"), TopCentred);
+    Status.LPunkte->setFont(ArialFont(21));
+    Status.LHinweis = new TLabel(QStringLiteral("LHinweis"), Status.PAction, {16, 72, 353, 49}, QString(), TopCentred);
+    Status.LHinweis->setFont(ArialFont(19));
+    Status.LHinweis->setWordWrap(true);
+    Status.LHinweis->setFontColor(Yellow);
+    Status.Label1 = new TLabel(QStringLiteral("Label1"), Status.PAction, {27, 162, 37, 16}, QStringLiteral("Lives:"));
+    const QImage life = LoadResourcePicture(QStringLiteral(":/Life.jpg"));
+    for (int i = 0; i < 4; ++i) {
+        Status.Leben[i] =
+            new TImage(QStringLiteral("Leben%1").arg(i + 1), Status.PAction, {80 + 40 * i, 158, 30, 30}, life);
+        Status.Leben[i]->setVisible(i < 2);
+    }
+}
 
 void TForm1::LStartGameMouseUp() {
     PlaySound(sounds::MenuClick);

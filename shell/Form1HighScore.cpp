@@ -9,6 +9,8 @@ namespace scrubbix {
 namespace {
 
 constexpr int PageWidth = 385;
+const QColor HighScorePurple(98, 0, 98);
+const QColor EntryGreen(0, 79, 0);
 const QColor RowWhite(255, 255, 255);
 const QColor RowYellow(255, 255, 0);
 
@@ -71,7 +73,52 @@ void StoreNewEntry(TForm1& form) {
 
 } // namespace
 
-void TForm1::setUpNameBox() { Entry.Edit1->setValidator(new NameValidator(Entry.Edit1)); }
+void TForm1::createHighScorePages() {
+    HighScore.PHighScore = new TPanel(QStringLiteral("PHighScore"), Menu.Panel1, {8, 8, 0, 201}, HighScorePurple);
+    HighScore.PHighScore->setFont(ArialFont(13));
+    HighScore.PHighScore->hide();
+    HighScore.Label5 =
+        new TLabel(QStringLiteral("Label5"), HighScore.PHighScore, {24, 0, 37, 16}, QStringLiteral("NAME"));
+    HighScore.Label26 = new TLabel(QStringLiteral("Label26"), HighScore.PHighScore, {160, 0, 73, 16},
+                                   QStringLiteral("POINTS"), TopRight);
+    HighScore.Label27 =
+        new TLabel(QStringLiteral("Label27"), HighScore.PHighScore, {256, 0, 34, 16}, QStringLiteral("DATE"));
+    for (int k = 0; k < 5; ++k) {
+        const int top = 32 + 24 * k;
+        const QString n = QString::number(k + 1);
+        HighScore.LNumber[k] = new TLabel("LNumber" + n, HighScore.PHighScore, {0, top, 7, 16}, n);
+        HighScore.LName[k] = new TLabel("LName" + n, HighScore.PHighScore, {24, top, 161, 25}, QStringLiteral("Name"));
+        HighScore.LPoints[k] = new TLabel("LPoints" + n, HighScore.PHighScore, {200, top, 33, 25}, QString(), TopRight);
+        HighScore.LDate[k] = new TLabel("LDate" + n, HighScore.PHighScore, {256, top, 129, 25}, QString());
+        for (TLabel* l : {HighScore.LName[k], HighScore.LPoints[k], HighScore.LDate[k]})
+            l->setBackground(Qt::black);
+    }
+    MakeButton(HighScore.PHighScore, QStringLiteral("Back"), {117, 168, 150, 30}, {122, 175, 140, 16},
+               QStringLiteral("BACK"), TopCentred, HighScore.ShBack, HighScore.LBack, ArialFont(13));
+
+    // Name entry page.
+    Entry.PHighScoreNew = new TPanel(QStringLiteral("PHighScoreNew"), Menu.Panel1, {8, 8, 0, 201}, EntryGreen);
+    Entry.PHighScoreNew->setFont(ArialFont(13));
+    Entry.PHighScoreNew->hide();
+    Entry.Label6 = new TLabel(QStringLiteral("Label6"), Entry.PHighScoreNew, {70, 24, 245, 16},
+                              QStringLiteral("Congratulations!"), TopCentred);
+    Entry.Label7 =
+        new TLabel(QStringLiteral("Label7"), Entry.PHighScoreNew, {68, 48, 249, 32},
+                   QStringLiteral("Your result is one of the best five. Please enter your name:"), TopCentred);
+    Entry.Label7->setWordWrap(true);
+    Entry.Edit1 = new TEdit(QStringLiteral("Edit1"), Entry.PHighScoreNew, {128, 96, 129, 24});
+    Entry.Edit1->setFont(ArialFont(13));
+    Entry.Edit1->setMaxLength(13);
+    {
+        QPalette ep = Entry.Edit1->palette();
+        ep.setColor(QPalette::Text, Qt::black);
+        ep.setColor(QPalette::Base, Qt::white);
+        Entry.Edit1->setPalette(ep);
+    }
+    MakeButton(Entry.PHighScoreNew, QStringLiteral("OK"), {117, 152, 150, 30}, {119, 155, 146, 24},
+               QStringLiteral("OK"), Qt::AlignHCenter | Qt::AlignVCenter, Entry.ShOK, Entry.LOK, ArialFont(13));
+    Entry.Edit1->setValidator(new NameValidator(Entry.Edit1));
+}
 
 void TForm1::LHighScoreMouseUp() {
     PlaySound(sounds::MenuClick);
