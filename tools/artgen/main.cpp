@@ -89,6 +89,14 @@ int main(int argc, char** argv) {
         std::printf("  %-40s %dx%d\n", qPrintable(picture.relativePath), picture.image.width(), picture.image.height());
     }
 
+    // The desktop's icons stay off the contact sheet: they are the program icon again.
+    for (const Picture& icon : makeDesktopIcons()) {
+        writeFile(root.filePath(icon.relativePath), encodePicture(icon));
+        std::printf("  %-40s %dx%d\n", qPrintable(icon.relativePath), icon.image.width(), icon.image.height());
+    }
+    writeFile(root.filePath(QStringLiteral("packaging/icons/hicolor/scalable/apps/scrubbix.svg")), makeScalableIcon());
+    std::printf("  packaging/icons/hicolor/scalable/apps/scrubbix.svg\n");
+
     for (const Sound& sound : makeSounds()) {
         writeFile(root.filePath(sound.relativePath), encodeWav(sound.samples, kSampleRate));
         reportSound(sound);
