@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test bench assets install clean
-.PHONY: dev-deps format format-check lint test-sanitize ci
+.PHONY: dev-deps format format-check lint test-sanitize ci package package-check
 
 all: build
 
@@ -20,7 +20,9 @@ configure: deps $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the game: a player's first start does not wait for the test suite.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target scrubbix
 	$(BUILD)/scrubbix
 
 # The test targets also generate the locales the date tests use.
@@ -36,14 +38,28 @@ bench: configure
 assets: configure
 	cmake --build $(BUILD) -j $(JOBS) --target generate-assets
 
-# Installs the game as one folder with its data files; PREFIX must be writable
-# by the player, since the game writes its language and high score files there.
+# Installs the game as one folder with its data files under PREFIX. Where the
+# player cannot write that folder, the game keeps its language and high score
+# files under ~/.local/share/scrubbix/ instead.
 PREFIX ?= $(HOME)/.local
-install: build
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target scrubbix scrubbix_docs
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package (build-package/scrubbix_*.deb), checked by lintian,
+# desktop-file-validate and appstreamcli; brings the packaging tools it needs.
+PACKAGE_BUILD ?= build-package
+package:
+	@SCRUBBIX_PACKAGE_TOOLS=1 tools/install-deps.sh
+	tools/package.sh $(PACKAGE_BUILD) $(JOBS)
+
+# Installs that package into a fresh Debian 12 root and plays it there (as root;
+# takes a few minutes, most of it apt). See tools/package-check.sh.
+package-check: package
+	tools/package-check.sh $(PACKAGE_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)
 
 # --- Engineering habits: code style, static analysis, sanitizers ---
 

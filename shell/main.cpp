@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scrubbix"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("scrubbix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.vostrand.scrubbix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/scrubbix.png")));
 
     scrubbix::QtSound sound;

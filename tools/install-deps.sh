@@ -14,6 +14,10 @@ packages=(
 if [ "${SCRUBBIX_DEV_TOOLS:-0}" = 1 ]; then
   packages+=(clang-format clang-tidy clang libclang-rt-14-dev)
 fi
+# Building and checking the Debian package, and trying it on a fresh Debian root.
+if [ "${SCRUBBIX_PACKAGE_TOOLS:-0}" = 1 ]; then
+  packages+=(dpkg-dev fakeroot lintian appstream desktop-file-utils debootstrap xdotool)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
