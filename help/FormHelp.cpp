@@ -158,7 +158,7 @@ void TFormHelp::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TFormHelp::FormCreate() {
-    HelpDir = AppDirFrom(services.executablePath);
+    HelpDir = services.locations.programDir;
     HelpSection = 0;
     HelpLanguage = 0;
 }
@@ -166,7 +166,7 @@ void TFormHelp::FormCreate() {
 void TFormHelp::FormShow() {
     HelpLanguage = 1;
     try {
-        Memo2.loadFromFile(path(LanguageFile));
+        Memo2.loadFromFile(services.locations.written(LanguageFile)); // the file the main window writes
         languageFailureReported_ = false;
     } catch (const GameError&) {
         languageFailureReported_ = true; // the ticks that follow stay quiet about it
@@ -244,7 +244,7 @@ void TFormHelp::applyLanguage(int language) {
 void TFormHelp::Timer1Timer() {
     if (Shown(this)) {
         try {
-            Memo2.loadFromFile(path(LanguageFile));
+            Memo2.loadFromFile(services.locations.written(LanguageFile)); // the file the main window writes
             languageFailureReported_ = false;
         } catch (const GameError& e) {
             // Such a tick changes nothing; one report while the failure lasts.

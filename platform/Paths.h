@@ -10,4 +10,37 @@ QString AppDirFrom(const QString& executableFilePath);
 // Joins AppDir and one of the game's backslash relative paths ("Sounds\Menu Move.wav").
 QString DataPath(const QString& appDir, const QString& relativePath);
 
+// Where the game's files lie, decided once at start-up and handed to both
+// windows. Pictures, sounds and help texts are always read beside the program.
+// The two files the game writes ("Language\Language.sbx", "High Score\High
+// Score.sbx") lie there too when the program's folder can be written; in a
+// system-wide install they lie in the player's own data folder instead, under
+// the same relative paths.
+struct DataLocations {
+    QString programDir; // AppDir
+    QString writtenDir; // programDir, or the per-user folder, one trailing separator
+    bool perUser = false;
+
+    QString read(const QString& relativePath) const { return DataPath(programDir, relativePath); }
+    QString written(const QString& relativePath) const { return DataPath(writtenDir, relativePath); }
+};
+
+// True when the program's Language and High Score folders can both be written
+// by this process.
+bool ProgramFolderWritable(const QString& programDir);
+
+// The per-user folder: $XDG_DATA_HOME/scrubbix/, by default ~/.local/share/scrubbix/.
+QString PerUserDir();
+
+// Beside the program when its folder can be written, otherwise per user.
+DataLocations DataLocationsFor(const QString& programDir, bool programFolderWritable);
+DataLocations DecideDataLocations(const QString& executableFilePath);
+
+// Gives the player a written file of their own before its first use: copies the
+// program folder's copy into the per-user folder (creating the folder) when the
+// player has none yet. Nothing to do beside the program, for a file the player
+// already has, or when the program folder has no copy either.
+// Throws "Cannot open file <program folder's copy>" or "Cannot create file <per-user file>".
+void SeedWrittenFile(const DataLocations& locations, const QString& relativePath);
+
 } // namespace scrubbix

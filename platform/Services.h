@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Paths.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -59,7 +61,7 @@ struct Services {
     Random* random = nullptr;
     Clock* clock = nullptr;
     UrlOpener* url = nullptr;
-    QString executablePath; // the running program's file; AppDir is its folder
+    DataLocations locations; // AppDir, and where the two written files lie
 };
 
 } // namespace scrubbix

@@ -48,6 +48,8 @@ void TForm1::dispatchTimer(const std::function<void()>& handler) {
 
 QString TForm1::path(const QString& relative) const { return DataPath(AppDir, relative); }
 
+QString TForm1::writtenPath(const QString& relative) const { return services.locations.written(relative); }
+
 void TForm1::PlaySound(const QString& relative) { services.sound->play(path(relative)); }
 
 void TForm1::createLayout() {
@@ -140,9 +142,10 @@ void TForm1::bindHandlers() {
 }
 
 void TForm1::FormCreate() {
-    AppDir = AppDirFrom(services.executablePath);
+    AppDir = services.locations.programDir;
     Language = 1;
-    Menu.Memo3.loadFromFile(path(LanguageFile));
+    SeedWrittenFile(services.locations, LanguageFile);
+    Menu.Memo3.loadFromFile(writtenPath(LanguageFile));
     applyStartupLanguage();
     Start.PStart->resize(width(), height());
     for (TPanel* panel : {Menu.Panel1, Status.PAction, HighScore.PHighScore, Entry.PHighScoreNew})

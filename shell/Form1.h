@@ -81,6 +81,8 @@ public:
     int Language = 1;
     QString AppDir;
     QString path(const QString& relative) const; // AppDir + a backslash relative path
+    // The language or high score file, beside the program or in the per-user folder.
+    QString writtenPath(const QString& relative) const;
     void PlaySound(const QString& relative);
 
     Services services;

@@ -65,7 +65,7 @@ void StoreNewEntry(TForm1& form) {
     WriteEntry(form.HighScore.Memo1, form.S.NewEntryRank, form.Entry.Edit1->text(), form.S.Points,
                clock.dateText(clock.now()));
     SetRowColour(form, form.S.NewEntryRank, RowYellow);
-    form.HighScore.Memo1.saveToFile(form.path(HighScoreFile));
+    form.HighScore.Memo1.saveToFile(form.writtenPath(HighScoreFile));
     FillTable(form);
     ShowPage(form.HighScore.PHighScore);
     form.Entry.Edit1->clear();
@@ -124,7 +124,8 @@ void TForm1::LHighScoreMouseUp() {
     PlaySound(sounds::MenuClick);
     HighScore.LBack->setText(CaptionOf(HighScore.LBack->objectName(), Language));
     // Read anew at every opening, so a change made meanwhile is shown.
-    HighScore.Memo1.loadFromFile(path(HighScoreFile));
+    SeedWrittenFile(services.locations, HighScoreFile);
+    HighScore.Memo1.loadFromFile(writtenPath(HighScoreFile));
     FillTable(*this);
     SetAllRowsWhite(*this);
     ShowPage(HighScore.PHighScore);
@@ -143,7 +144,8 @@ void TForm1::Edit1KeyUp(int key) {
 }
 
 void TForm1::HighScoreQualificationTest() {
-    HighScore.Memo1.loadFromFile(path(HighScoreFile));
+    SeedWrittenFile(services.locations, HighScoreFile);
+    HighScore.Memo1.loadFromFile(writtenPath(HighScoreFile));
     if (Qualifies(HighScore.Memo1, S.Points)) {
         ShowPage(Entry.PHighScoreNew);
         Entry.Edit1->setFocus();

@@ -67,7 +67,7 @@ void SwitchLanguage(TForm1& f, int language) {
         f.Menu.Memo3.setText(digit);
     else
         f.Menu.Memo3.setLine(0, digit);
-    f.Menu.Memo3.saveToFile(f.path(LanguageFile)); // a failure ends the switch here
+    f.Menu.Memo3.saveToFile(f.writtenPath(LanguageFile)); // a failure ends the switch here
     f.ApplyMainCaptions(language);
     ApplyCaptions(f.FormHelp, true, language);
 }

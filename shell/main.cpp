@@ -19,7 +19,9 @@ int main(int argc, char* argv[]) {
     scrubbix::TimeSeededRandom random;
     scrubbix::SystemClock clock;
     scrubbix::DesktopUrlOpener url;
-    const scrubbix::Services services{&sound, &errors, &random, &clock, &url, QApplication::applicationFilePath()};
+    // Decided once, before the windows: both read and write the same files.
+    const scrubbix::Services services{
+        &sound, &errors, &random, &clock, &url, scrubbix::DecideDataLocations(QApplication::applicationFilePath())};
 
     scrubbix::TForm1 form(services);
     scrubbix::TFormHelp help(services);

@@ -57,7 +57,8 @@ protected:
     }
 
     Services services() {
-        return Services{&sound, &errors, &random, &clock, &url, appDir + QStringLiteral("scrubbix")};
+        return Services{&sound, &errors, &random,
+                        &clock, &url,    DecideDataLocations(appDir + QStringLiteral("scrubbix"))};
     }
 
     // The program's start-up order: main window, then the hidden help window.

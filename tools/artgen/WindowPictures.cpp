@@ -443,43 +443,72 @@ std::vector<Picture> makeDesktopIcons() {
 // The same icon as vector shapes: a flat cloth with its folded corner, the rim
 // and the sparkle, on the same 32-unit grid.
 QByteArray makeScalableIcon() {
-    auto hex = [](int r, int g, int b) { return QStringLiteral("#%1%2%3").arg(r, 2, 16, QChar(u'0')).arg(g, 2, 16, QChar(u'0')).arg(b, 2, 16, QChar(u'0')); };
+    auto hex = [](int r, int g, int b) {
+        return QStringLiteral("#%1%2%3")
+            .arg(r, 2, 16, QChar(u'0'))
+            .arg(g, 2, 16, QChar(u'0'))
+            .arg(b, 2, 16, QChar(u'0'));
+    };
     // Cloth corners in the rotated frame: the square from -13.5 to 13.5; the
     // corner beyond u - v = 0.62 (upper right) is folded over onto the cloth.
     const double lo = -13.5, span = 27.0, r = 0.11 * span, fold = 0.62;
-    auto at = [&](double u, double v) { return QStringLiteral("%1 %2").arg(lo + u * span, 0, 'f', 2).arg(lo + v * span, 0, 'f', 2); };
+    auto at = [&](double u, double v) {
+        return QStringLiteral("%1 %2").arg(lo + u * span, 0, 'f', 2).arg(lo + v * span, 0, 'f', 2);
+    };
     const double rr = r / span;
     const QString arc = QStringLiteral(" A %1 %1 0 0 1 ").arg(r, 0, 'f', 2);
-    const QString cloth = QStringLiteral("M ") + at(rr, 0) + QStringLiteral(" L ") + at(fold, 0) + QStringLiteral(" L ") +
-                          at(1, 1 - fold) + QStringLiteral(" L ") + at(1, 1 - rr) + arc + at(1 - rr, 1) +
-                          QStringLiteral(" L ") + at(rr, 1) + arc + at(0, 1 - rr) + QStringLiteral(" L ") + at(0, rr) +
-                          arc + at(rr, 0) + QStringLiteral(" Z");
+    const QString cloth = QStringLiteral("M ") + at(rr, 0) + QStringLiteral(" L ") + at(fold, 0) +
+                          QStringLiteral(" L ") + at(1, 1 - fold) + QStringLiteral(" L ") + at(1, 1 - rr) + arc +
+                          at(1 - rr, 1) + QStringLiteral(" L ") + at(rr, 1) + arc + at(0, 1 - rr) +
+                          QStringLiteral(" L ") + at(0, rr) + arc + at(rr, 0) + QStringLiteral(" Z");
     const QString flap = QStringLiteral("M %1 L %2 L %3 Z").arg(at(fold, 0), at(1, 1 - fold), at(fold, 1 - fold));
-    const QString hem = QStringLiteral("M %1 L %2 L %3 L %4 L %5 Z")
-                            .arg(at(0.06, 0.06), at(fold - 0.04, 0.06), at(0.94, 1 - fold + 0.04), at(0.94, 0.94), at(0.06, 0.94));
+    const QString hem =
+        QStringLiteral("M %1 L %2 L %3 L %4 L %5 Z")
+            .arg(at(0.06, 0.06), at(fold - 0.04, 0.06), at(0.94, 1 - fold + 0.04), at(0.94, 0.94), at(0.06, 0.94));
     auto star = [](double cx, double cy, double radius) {
         const double w = radius * 0.2;
         return QStringLiteral("M %1 %2 Q %3 %4 %5 %6 Q %7 %8 %9 %10 Q %11 %12 %13 %14 Q %15 %16 %1 %2 Z")
-            .arg(cx).arg(cy - radius)
-            .arg(cx + w).arg(cy - w).arg(cx + radius).arg(cy)
-            .arg(cx + w).arg(cy + w).arg(cx).arg(cy + radius)
-            .arg(cx - w).arg(cy + w).arg(cx - radius).arg(cy)
-            .arg(cx - w).arg(cy - w);
+            .arg(cx)
+            .arg(cy - radius)
+            .arg(cx + w)
+            .arg(cy - w)
+            .arg(cx + radius)
+            .arg(cy)
+            .arg(cx + w)
+            .arg(cy + w)
+            .arg(cx)
+            .arg(cy + radius)
+            .arg(cx - w)
+            .arg(cy + w)
+            .arg(cx - radius)
+            .arg(cy)
+            .arg(cx - w)
+            .arg(cy - w);
     };
     QString svg;
     svg += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    svg += QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 32 32\">\n");
+    svg += QStringLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 32 32\">\n");
     svg += QStringLiteral("  <title>Scrubbix!</title>\n");
     svg += QStringLiteral("  <defs>\n    <radialGradient id=\"glow\">\n");
     svg += QStringLiteral("      <stop offset=\"0\" stop-color=\"#ffe65a\" stop-opacity=\"0.43\"/>\n");
-    svg += QStringLiteral("      <stop offset=\"1\" stop-color=\"#ffe65a\" stop-opacity=\"0\"/>\n    </radialGradient>\n");
+    svg +=
+        QStringLiteral("      <stop offset=\"1\" stop-color=\"#ffe65a\" stop-opacity=\"0\"/>\n    </radialGradient>\n");
     svg += QStringLiteral("    <linearGradient id=\"light\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\">\n");
     svg += QStringLiteral("      <stop offset=\"0\" stop-color=\"%1\"/>\n").arg(hex(160, 206, 245));
-    svg += QStringLiteral("      <stop offset=\"1\" stop-color=\"%1\"/>\n    </linearGradient>\n  </defs>\n").arg(hex(136, 180, 218));
+    svg += QStringLiteral("      <stop offset=\"1\" stop-color=\"%1\"/>\n    </linearGradient>\n  </defs>\n")
+               .arg(hex(136, 180, 218));
     svg += QStringLiteral("  <g transform=\"translate(16 17) rotate(-10)\">\n");
-    svg += QStringLiteral("    <path d=\"%1\" fill=\"url(#light)\" stroke=\"%2\" stroke-width=\"0.9\" stroke-linejoin=\"round\"/>\n").arg(cloth, hex(30, 62, 110));
-    svg += QStringLiteral("    <path d=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"0.35\" stroke-dasharray=\"0.9 0.6\"/>\n").arg(hem, hex(110, 150, 190));
-    svg += QStringLiteral("    <path d=\"%1\" fill=\"%2\" stroke=\"%3\" stroke-width=\"0.8\" stroke-linejoin=\"round\"/>\n").arg(flap, hex(176, 212, 242), hex(30, 62, 110));
+    svg +=
+        QStringLiteral(
+            "    <path d=\"%1\" fill=\"url(#light)\" stroke=\"%2\" stroke-width=\"0.9\" stroke-linejoin=\"round\"/>\n")
+            .arg(cloth, hex(30, 62, 110));
+    svg += QStringLiteral(
+               "    <path d=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"0.35\" stroke-dasharray=\"0.9 0.6\"/>\n")
+               .arg(hem, hex(110, 150, 190));
+    svg += QStringLiteral(
+               "    <path d=\"%1\" fill=\"%2\" stroke=\"%3\" stroke-width=\"0.8\" stroke-linejoin=\"round\"/>\n")
+               .arg(flap, hex(176, 212, 242), hex(30, 62, 110));
     svg += QStringLiteral("  </g>\n");
     svg += QStringLiteral("  <circle cx=\"25\" cy=\"7\" r=\"6.3\" fill=\"url(#glow)\"/>\n");
     svg += QStringLiteral("  <path d=\"%1\" fill=\"#ffe65a\"/>\n").arg(star(25, 7, 7));
