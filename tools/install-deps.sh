@@ -16,7 +16,7 @@ if [ "${SCRUBBIX_DEV_TOOLS:-0}" = 1 ]; then
 fi
 # Building and checking the Debian package, and trying it on a fresh Debian root.
 if [ "${SCRUBBIX_PACKAGE_TOOLS:-0}" = 1 ]; then
-  packages+=(dpkg-dev fakeroot lintian appstream desktop-file-utils debootstrap xdotool)
+  packages+=(dpkg-dev lintian appstream desktop-file-utils debootstrap xdotool openbox python3)
 fi
 
 missing=()
