@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -267,6 +270,80 @@ TEST(Pictures, BackgroundMiddleIsBlackAndTrackIsNot) {
     EXPECT_GT(brightness(375, 399), 120);
 }
 
+// WCAG 2.1 relative luminance of an sRGB colour given as 0..255 channels.
+double relativeLuminance(double r, double g, double b) {
+    const auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double contrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// Per-channel median of the wood the stains lie on: the table's top band and
+// left column, clear of the silver frame.
+QRgb medianTrackWood() {
+    const QImage table = loadPicture("resources/Hintergrund.jpg");
+    std::vector<int> reds, greens, blues;
+    for (int y = 0; y < 550; ++y) {
+        for (int x = 0; x < 750; ++x) {
+            if (y >= 145 && x >= 145)
+                continue;
+            const QRgb p = table.pixel(x, y);
+            reds.push_back(qRed(p));
+            greens.push_back(qGreen(p));
+            blues.push_back(qBlue(p));
+        }
+    }
+    const auto median = [](std::vector<int>& v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return qRgb(median(reds), median(greens), median(blues));
+}
+
+TEST(Pictures, StainsFillTheirPictureAndTheirRimStandsOutOnTheWood) {
+    const QRgb wood = medianTrackWood();
+    const double woodLuminance = relativeLuminance(qRed(wood), qGreen(wood), qBlue(wood));
+    for (int number = 1; number <= 7; ++number) {
+        const std::string path = "data/Pictures/Stain" + std::to_string(number) + ".bmp";
+        SCOPED_TRACE(path);
+        const QImage stain = loadPicture(path.c_str());
+        ASSERT_EQ(stain.size(), QSize(30, 30));
+        const auto isKey = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= 30 || y >= 30 || stain.pixel(x, y) == kSpriteKey;
+        };
+        int content = 0;
+        double r = 0, g = 0, b = 0;
+        int rim = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                if (isKey(x, y))
+                    continue;
+                ++content;
+                bool touchesKey = false;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx)
+                        touchesKey = touchesKey || isKey(x + dx, y + dy);
+                }
+                if (!touchesKey)
+                    continue;
+                const QRgb p = stain.pixel(x, y);
+                r += qRed(p);
+                g += qGreen(p);
+                b += qBlue(p);
+                ++rim;
+            }
+        }
+        EXPECT_GE(content * 2, 30 * 30) << content << " of 900 pixels hold the stain";
+        ASSERT_GT(rim, 0);
+        const double ratio = contrastRatio(relativeLuminance(r / rim, g / rim, b / rim), woodLuminance);
+        EXPECT_GE(ratio, 3.0) << "rim against the wood " << ratio << ":1";
+        std::printf("  Stain%d: %d of 900 pixels, rim contrast %.2f:1\n", number, content, ratio);
+    }
+}
+
 // ---- sounds ----
 
 struct SoundCase {
@@ -354,10 +431,15 @@ struct TextCase {
 };
 
 const TextCase kHelpTexts[] = {
-    {"data/Help/Content.sbx", {"Arrow keys", "Escape", "Enter", "high score", "7th", "17th"}},
-    {"data/Help/Inhalt.sbx", {"Pfeiltasten", "Eingabetaste", "Bestenliste", "Flecken", "\xE4", "\xFC"}},
-    {"data/Help/Technical problems.sbx", {"PulseAudio", "PipeWire", "Cannot create file", "QT_SCALE_FACTOR"}},
-    {"data/Help/Technisches.sbx", {"PulseAudio", "Cannot create file", "QT_SCALE_FACTOR", "\xFC"}},
+    {"data/Help/Content.sbx",
+     {"Arrow keys", "Escape", "Enter", "space bar", "The arrow keys do not", "high score", "7th", "17th"}},
+    {"data/Help/Inhalt.sbx",
+     {"Pfeiltasten", "Eingabetaste", "Leertaste", "Die Pfeiltasten tun das nicht", "Bestenliste", "Flecken", "\xE4",
+      "\xFC"}},
+    {"data/Help/Technical problems.sbx",
+     {"PulseAudio", "PipeWire", "Cannot create file", "QT_SCALE_FACTOR", "another program", "help window"}},
+    {"data/Help/Technisches.sbx",
+     {"PulseAudio", "Cannot create file", "QT_SCALE_FACTOR", "anderen Programms", "Hilfefenster", "\xFC"}},
     {"data/Help/Information.sbx", {"1.0", "Vostrand", "www.vostrand.example", "MIT"}},
     {"data/Help/Info.sbx", {"1.0", "Vostrand", "www.vostrand.example", "MIT", "\xF6"}},
 };
@@ -395,6 +477,19 @@ TEST(Texts, HelpIsWindows1252WithCrLf) {
 TEST(Texts, StartFilesHaveTheirExactContent) {
     EXPECT_EQ(readAsset(QStringLiteral("data/Language/Language.sbx")), QByteArray("1\r\n"));
     EXPECT_EQ(readAsset(QStringLiteral("data/High Score/High Score.sbx")), QByteArray("-\r\n").repeated(15));
+}
+
+// The game's notices say "Sie"; the help texts address the player the same way.
+TEST(Texts, GermanHelpSaysSie) {
+    const QSet<QString> familiar{"du", "dich", "dir", "dein", "deine", "deinem", "deinen", "deiner", "deines"};
+    for (const char* path : {"data/Help/Inhalt.sbx", "data/Help/Technisches.sbx", "data/Help/Info.sbx"}) {
+        SCOPED_TRACE(path);
+        const QString text = QString::fromLatin1(readAsset(QLatin1String(path)));
+        ASSERT_FALSE(text.isEmpty());
+        for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts))
+            EXPECT_FALSE(familiar.contains(word.toLower())) << qPrintable(word);
+        EXPECT_TRUE(text.contains(QLatin1String(" Sie "))) << "no \"Sie\"";
+    }
 }
 
 } // namespace

@@ -58,7 +58,44 @@ struct Cell {
     }
 };
 
+// The picture with its key pixels see-through, for drawing over something.
+QImage keyedToAlpha(const Picture& picture) {
+    QImage argb = picture.image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (picture.key && (line[x] & 0xFFFFFF) == (*picture.key & 0xFFFFFF))
+                line[x] = 0;
+        }
+    }
+    return argb;
+}
+
 } // namespace
+
+std::vector<Picture> stainsOnWood(const std::vector<Picture>& written) {
+    const auto table = std::find_if(written.begin(), written.end(), [](const Picture& p) {
+        return p.relativePath.endsWith(QLatin1String("Hintergrund.jpg"));
+    });
+    std::vector<Picture> shown;
+    if (table == written.end())
+        return shown;
+    int spot = 0;
+    for (const Picture& picture : written) {
+        const QString name = picture.relativePath.section(QLatin1Char('/'), -1);
+        if (!name.startsWith(QLatin1String("Stain")))
+            continue;
+        // Alternate between the top band and the left column, on varied grain.
+        const QPoint at = (spot % 2 == 0) ? QPoint(20 + spot * 80, 40) : QPoint(40, 170 + spot * 40);
+        ++spot;
+        QImage wood = table->image.convertToFormat(QImage::Format_RGB32).copy(QRect(at, QSize(50, 50)));
+        QPainter painter(&wood);
+        painter.drawImage(10, 10, keyedToAlpha(picture));
+        painter.end();
+        shown.push_back({name + QStringLiteral(" on wood"), wood, std::nullopt});
+    }
+    return shown;
+}
 
 QImage makeContactSheet(const std::vector<Picture>& pictures) {
     std::vector<Cell> cells;

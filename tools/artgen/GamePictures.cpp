@@ -24,9 +24,12 @@ struct Drop {
     double x, y, r;
 };
 
-// Outline of a splash: a wobbly disc plus some droplets.
+// Outline of a splash: a wobbly disc plus some droplets. A stain fills most of
+// its 30 x 30 picture, so the player sees it at a glance; the outermost pixel
+// ring of the picture always stays key colour.
 struct Splash {
-    double cx = 15.0, cy = 15.0, radius = 9.0;
+    double cx = 15.0, cy = 15.0, radius = 12.8;
+    double maxRadius = 13.3;
     std::vector<Lobe> lobes;
     std::vector<Drop> drops;
     std::uint32_t seed = 1;
@@ -39,7 +42,7 @@ struct Splash {
         for (const Lobe& l : lobes)
             r += l.amplitude * std::sin(l.k * angle + l.phase);
         r += (valueNoise(std::cos(angle) * 2.5 + 5, std::sin(angle) * 2.5 + 5, seed) - 0.5) * 0.12;
-        double d = std::hypot(dx, dy) - std::min(radius * r, 12.6);
+        double d = std::hypot(dx, dy) - std::min(radius * r, maxRadius);
         for (const Drop& drop : drops)
             d = std::min(d, std::hypot(x - drop.x, y - drop.y) - drop.r);
         return d;
@@ -51,14 +54,15 @@ Splash randomSplash(std::uint32_t seed, double radius, int lobeCount, double amp
     Splash s;
     s.seed = seed;
     s.radius = radius;
-    s.cx = 15.0 + random.range(-1.0, 1.0);
-    s.cy = 15.0 + random.range(-1.0, 1.0);
+    s.cx = 15.0 + random.range(-0.4, 0.4);
+    s.cy = 15.0 + random.range(-0.4, 0.4);
     for (int i = 0; i < lobeCount; ++i)
         s.lobes.push_back({random.integer(2, 7), amplitude * random.range(0.4, 1.0), random.range(0, 2 * kPi)});
+    // Droplets sit in the dents of the outline, where they still show.
     for (int i = 0; i < dropCount; ++i) {
         const double angle = random.range(0, 2 * kPi);
-        const double dist = random.range(radius + 1.5, 12.0);
-        s.drops.push_back({15.0 + std::cos(angle) * dist, 15.0 + std::sin(angle) * dist, random.range(0.8, 1.6)});
+        const double dist = random.range(radius - 0.5, 12.0);
+        s.drops.push_back({15.0 + std::cos(angle) * dist, 15.0 + std::sin(angle) * dist, random.range(1.0, 1.6)});
     }
     return s;
 }
@@ -69,6 +73,12 @@ double gloss(double x, double y, double cx, double cy, double size) {
     return std::exp(-d * d);
 }
 
+// Colour of a stain's edge band: a dark rim where the liquid dried, fading into
+// the body. The rim is what sets a stain off against the wood.
+Rgb withRim(const Rgb& rim, const Rgb& body, double depth, double rimWidth = 2.0) {
+    return mix(rim, body, smoothStep(rimWidth, rimWidth + 2.0, depth));
+}
+
 Picture stainPicture(int number, const Shader& shader) {
     const QImage rendered = renderShader(30, 30, shader, 4);
     return {QStringLiteral("data/Pictures/Stain%1.bmp").arg(number), flattenOnKey(rendered, kSpriteKey, 0.45),
@@ -77,114 +87,114 @@ Picture stainPicture(int number, const Shader& shader) {
 
 Shader coffeeRing(const Rgb& wood) {
     return [wood](double x, double y) -> Sample {
-        // The ring a mug leaves: dark rim, pale inside, a second faint arc.
-        const double wobble = (valueNoise(x * 0.4, y * 0.4, 31u) - 0.5) * 1.2;
-        const double d = std::hypot(x - 15.2, y - 14.6) + wobble;
-        const double ring = std::abs(d - 11.0);
-        const double arc = std::abs(std::hypot(x - 19.0, y - 18.0) - 10.6);
-        const Rgb rim = rgb(70, 36, 14);
-        const Rgb tea = rgb(150, 96, 52);
-        if (ring < 1.4)
-            return {mix(rim, tea, ring / 1.4 * 0.5), 1.0};
-        if (d < 11.0 && d > 7.6) {
-            // Dried coffee gathers at the rim; the middle stays clean wood.
-            const double nearRim = smoothStep(7.6, 10.5, d);
-            return {mix(wood, tea, 0.2 + 0.45 * nearRim + 0.08 * valueNoise(x * 0.3, y * 0.3, 32u)), 1.0};
-        }
-        if (arc < 0.8 && x > 17 && y > 11 && d < 13.2)
-            return {mix(wood, rim, 0.55), 1.0};
-        return {};
-    };
-}
-
-Shader redWine(const Rgb& wood) {
-    const Splash splash = randomSplash(201u, 10.5, 3, 0.14, 3);
-    return [wood, splash](double x, double y) -> Sample {
-        const double d = splash.distance(x, y);
-        if (d > 0)
+        // The ring a mug leaves: a dark rim round a pale wash of coffee, and a
+        // second faint arc where the mug stood once more.
+        const double wobble = (valueNoise(x * 0.4, y * 0.4, 31u) - 0.5) * 0.9;
+        const double d = std::hypot(x - 15.0, y - 15.0) + wobble;
+        const double outer = 12.9;
+        if (d > outer)
             return {};
-        const Rgb rim = rgb(74, 6, 30);
-        const Rgb wine = rgb(128, 18, 52);
-        const double depth = -d;
-        const double tint = 0.62 + 0.2 * valueNoise(x * 0.25, y * 0.25, 202u);
-        Rgb c = depth < 1.2 ? rim : mix(wood, wine, tint + 0.25 * smoothStep(4.0, 1.2, depth));
+        const Rgb rim = rgb(44, 20, 6);
+        const Rgb tea = rgb(150, 96, 52);
+        const double depth = outer - d;
+        if (depth < 2.2)
+            return {mix(rim, rgb(84, 44, 18), smoothStep(1.2, 2.2, depth)), 1.0};
+        // Dried coffee gathers at the rim; the middle stays a thin, paler wash.
+        const double nearRim = smoothStep(6.0, 2.2, depth);
+        Rgb c = mix(wood, tea, 0.35 + 0.4 * nearRim + 0.08 * valueNoise(x * 0.3, y * 0.3, 32u));
+        const double arc = std::abs(std::hypot(x - 18.0, y - 17.5) - 8.6);
+        if (arc < 0.7 && x > 15 && y > 12)
+            c = mix(c, rim, 0.5);
         return {c, 1.0};
     };
 }
 
+Shader redWine(const Rgb& wood) {
+    const Splash splash = randomSplash(201u, 12.8, 3, 0.08, 3);
+    return [wood, splash](double x, double y) -> Sample {
+        const double d = splash.distance(x, y);
+        if (d > 0)
+            return {};
+        const Rgb rim = rgb(56, 2, 22);
+        const Rgb wine = rgb(128, 18, 52);
+        const double depth = -d;
+        const double tint = 0.7 + 0.2 * valueNoise(x * 0.25, y * 0.25, 202u);
+        return {withRim(rim, mix(wood, wine, tint), depth, 1.8), 1.0};
+    };
+}
+
 Shader ketchup() {
-    const Splash splash = randomSplash(303u, 9.6, 5, 0.1, 2);
+    const Splash splash = randomSplash(303u, 12.6, 5, 0.07, 2);
     return [splash](double x, double y) -> Sample {
         const double d = splash.distance(x, y);
         if (d > 0)
             return {};
-        const Rgb edge = rgb(140, 10, 8);
-        const Rgb body = rgb(214, 26, 18);
-        Rgb c = mix(edge, body, smoothStep(0.0, 2.5, -d));
-        const double shine = gloss(x, y, splash.cx - 3.0, splash.cy - 3.2, 2.6);
+        const Rgb edge = rgb(92, 4, 4);
+        const Rgb body = rgb(220, 28, 18);
+        Rgb c = withRim(edge, body, -d, 1.6);
+        const double shine = gloss(x, y, splash.cx - 4.0, splash.cy - 4.2, 3.2);
         c = mix(c, rgb(255, 226, 220), 0.85 * shine);
-        c = c * (1.0 - 0.15 * smoothStep(2.0, 8.0, std::hypot(x - splash.cx + 2, y - splash.cy + 2)) * 0.6);
+        c = c * (1.0 - 0.1 * smoothStep(2.0, 10.0, std::hypot(x - splash.cx + 2, y - splash.cy + 2)));
         return {c, 1.0};
     };
 }
 
 Shader blueInk(const Rgb& wood) {
-    Splash splash = randomSplash(404u, 8.0, 2, 0.08, 5);
-    // Long thin splatter rays make it read as a splash of ink.
-    splash.lobes.push_back({9, 0.34, 0.4});
-    splash.lobes.push_back({13, 0.16, 1.3});
+    Splash splash = randomSplash(404u, 12.3, 2, 0.05, 5);
+    // Thin splatter rays make it read as a splash of ink.
+    splash.lobes.push_back({9, 0.2, 0.4});
+    splash.lobes.push_back({13, 0.1, 1.3});
     return [wood, splash](double x, double y) -> Sample {
         const double d = splash.distance(x, y);
         if (d > 0)
             return {};
-        const Rgb deep = rgb(22, 30, 122);
-        const Rgb ink = rgb(38, 64, 186);
-        Rgb c = mix(ink, deep, smoothStep(1.5, 5.0, -d));
-        c = mix(wood, c, 0.9);
+        const Rgb deep = rgb(14, 16, 92);
+        const Rgb ink = rgb(44, 72, 200);
+        Rgb c = withRim(deep, ink, -d, 1.8);
+        c = mix(wood, c, 0.92);
         return {c, 1.0};
     };
 }
 
 Shader grease(const Rgb& wood) {
-    const Splash splash = randomSplash(505u, 11.0, 3, 0.09, 1);
+    const Splash splash = randomSplash(505u, 12.9, 3, 0.06, 1);
     return [wood, splash](double x, double y) -> Sample {
         const double d = splash.distance(x, y);
         if (d > 0)
             return {};
-        // Oil darkens the wood and shows a thin rainbow film.
-        Rgb c = mix(wood, rgb(96, 80, 34), 0.5 + 0.12 * smoothStep(0.0, 6.0, -d));
+        // Oil darkens the wood, most at its edge, and shows a thin rainbow film.
+        Rgb c = mix(wood, rgb(78, 70, 26), 0.68 + 0.12 * smoothStep(0.0, 6.0, -d));
         const double film = std::sin((x * 0.55 + y * 0.35) + valueNoise(x * 0.2, y * 0.2, 506u) * 4.0);
-        c = c + rgb(16, -6, 26) * film * smoothStep(1.0, 4.0, -d);
+        c = c + rgb(18, -6, 30) * film * smoothStep(2.0, 5.0, -d);
         // A broad, soft sheen rather than a spot: the film is flat.
         const double streak = (x - splash.cx) * 0.6 + (y - splash.cy) + 4.0;
-        c = mix(c, rgb(240, 232, 200), 0.35 * std::exp(-streak * streak / 6.0) * smoothStep(0.5, 3.0, -d));
-        if (-d < 1.0)
-            c = c * 0.82;
-        return {c, 1.0};
+        c = mix(c, rgb(240, 232, 200), 0.35 * std::exp(-streak * streak / 6.0) * smoothStep(2.5, 5.0, -d));
+        return {withRim(rgb(34, 30, 8), c, -d, 1.8), 1.0};
     };
 }
 
 Shader orangeJuice(const Rgb& wood) {
-    const Splash splash = randomSplash(606u, 10.3, 3, 0.15, 3);
+    const Splash splash = randomSplash(606u, 12.8, 3, 0.09, 3);
     return [wood, splash](double x, double y) -> Sample {
         const double d = splash.distance(x, y);
         if (d > 0)
             return {};
-        const Rgb rim = rgb(232, 110, 0);
-        const Rgb juice = rgb(255, 168, 16);
-        Rgb c = -d < 1.1 ? rim : mix(wood, juice, 0.78);
-        // Bits of pulp.
+        // Bright juice inside a dark rim of dried pulp: orange on orange wood
+        // would vanish without it.
+        const Rgb rim = rgb(84, 26, 0);
+        const Rgb juice = rgb(255, 176, 24);
+        Rgb c = mix(wood, juice, 0.85);
         const double pulp = valueNoise(x * 0.9, y * 0.9, 607u);
-        if (pulp > 0.72 && -d > 1.5)
-            c = mix(c, rgb(255, 214, 90), 0.8);
-        const double shine = gloss(x, y, splash.cx - 3.0, splash.cy - 3.0, 2.2);
+        if (pulp > 0.7)
+            c = mix(c, rgb(255, 224, 100), 0.8);
+        const double shine = gloss(x, y, splash.cx - 3.5, splash.cy - 3.5, 2.6);
         c = mix(c, rgb(255, 246, 214), 0.6 * shine);
-        return {c, 1.0};
+        return {withRim(rim, c, -d, 1.8), 1.0};
     };
 }
 
 Shader mud() {
-    const Splash splash = randomSplash(707u, 10.0, 5, 0.16, 4);
+    const Splash splash = randomSplash(707u, 12.6, 5, 0.1, 4);
     return [splash](double x, double y) -> Sample {
         const double d = splash.distance(x, y);
         if (d > 0)
@@ -194,9 +204,7 @@ Shader mud() {
         const double grit = latticeValue(std::int32_t(x * 2), std::int32_t(y * 2), 709u);
         Rgb c = mix(rgb(58, 44, 30), rgb(112, 92, 64), lumps);
         c = c * (0.9 + 0.2 * grit);
-        if (-d < 1.0)
-            c = c * 0.75;
-        return {c, 1.0};
+        return {withRim(rgb(30, 22, 14), c, -d, 1.6), 1.0};
     };
 }
 

@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
     QByteArray sheet;
     QBuffer buffer(&sheet);
     buffer.open(QIODevice::WriteOnly);
+    for (Picture& p : stainsOnWood(written))
+        written.push_back(std::move(p));
     makeContactSheet(written).save(&buffer, "PNG");
     writeFile(root.filePath(QStringLiteral("tools/contact-sheet.png")), sheet);
     std::printf("  tools/contact-sheet.png\n");
