@@ -75,6 +75,10 @@ TFormHelp::TFormHelp(const Services& s, QWidget* parent) : QWidget(parent), serv
     button("Information", {125, 52, 199, 30}, {127, 55, 195, 24}, "INFORMATION", ShInformation, LInformation,
            &TFormHelp::LInformationClick, &TFormHelp::LInformationMouseMove);
 
+    // A section's caption has no room beside its button's outline.
+    for (TLabel* label : {LContent, LTechnical, LInformation})
+        label->setTextFit(TextFit::Shrink);
+
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 96, 425, 361);

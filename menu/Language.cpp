@@ -1,6 +1,6 @@
 #include "menu/Language.h"
 
-#include <QLabel>
+#include "shell/Controls.h"
 
 namespace scrubbix {
 
@@ -40,7 +40,7 @@ void ApplyCaptions(QWidget* window, bool helpWindow, int language) {
     for (const LanguageCaption& row : LanguageCaptions()) {
         if (row.helpWindow != helpWindow)
             continue;
-        if (auto* label = window->findChild<QLabel*>(row.control))
+        if (auto* label = window->findChild<TLabel*>(row.control)) // a TLabel fits its caption
             label->setText(language == 2 ? row.german : row.english);
     }
 }

@@ -72,6 +72,16 @@ void TLabel::setFontColor(QColor c) {
     setPalette(p);
 }
 
+void TLabel::setTextFit(TextFit fit) {
+    design_ = {fit, geometry(), font()};
+    FitLabelText(*this, design_);
+}
+
+void TLabel::setText(const QString& text) {
+    QLabel::setText(text);
+    FitLabelText(*this, design_);
+}
+
 void TLabel::setBackground(QColor c) {
     QPalette p = palette();
     p.setColor(QPalette::Window, c);

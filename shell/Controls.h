@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/TextFit.h"
+
 #include <QColor>
 #include <QImage>
 #include <QLabel>
@@ -60,6 +62,15 @@ public:
     void setFontColor(QColor c);
     void setBackground(QColor c); // an opaque label
 
+    // From now on the label fits every text it is given (see TextFit), taking
+    // its present box and font as the design.
+    void setTextFit(TextFit fit);
+    TextFit textFit() const { return design_.fit; }
+    QRect designedGeometry() const { return design_.box; }
+    QFont designedFont() const { return design_.font; }
+    // QLabel's setText, then the fit: every caption set through a TLabel shows whole.
+    void setText(const QString& text);
+
 signals:
     void mouseMoved();
     void mouseReleased();
@@ -71,6 +82,7 @@ protected:
 
 private:
     bool primaryPressed_ = false;
+    LabelDesign design_;
 };
 
 // An outlined rounded rectangle (white 2 px outline) with a fill colour.

@@ -67,6 +67,17 @@ void TForm1::createLayout() {
                               LoadResourcePicture(QStringLiteral(":/Logo.jpg")));
 
     PMauer = new TPanel(QStringLiteral("PMauer"), this, {WallLeft, Hidden, WallWidth, WallHeight}, Qt::black);
+
+    // No text is cut: a caption grows to its text; a button's caption and the
+    // data columns have no room to grow and shrink their font instead.
+    for (TLabel* label : findChildren<TLabel*>())
+        label->setTextFit(TextFit::Grow);
+    for (TLabel* label : {Menu.LEnglish, Menu.LGerman, Menu.LStartGame, Menu.LHighScore, Menu.LHelp, Menu.LQuit,
+                          HighScore.LBack, Entry.LOK, Status.LPunkte})
+        label->setTextFit(TextFit::Shrink);
+    for (int k = 0; k < 5; ++k)
+        for (TLabel* label : {HighScore.LName[k], HighScore.LPoints[k], HighScore.LDate[k]})
+            label->setTextFit(TextFit::Shrink);
 }
 
 void TForm1::createTimers() {
