@@ -172,10 +172,14 @@ void TForm1::TStartTimer() {
 }
 
 void TForm1::TAusblendenTimer() {
-    if (Start.PStart->y() < height())
+    if (Start.PStart->y() < SurfaceHeight)
         Start.PStart->move(Start.PStart->x(), Start.PStart->y() + 20);
-    else
-        Start.TAusblenden->stop(); // once the panel has left, later ticks would change nothing
+    if (Start.PStart->y() >= SurfaceHeight) {
+        // Out of the client area: hidden, so a window made taller shows black
+        // there, not the panel; later ticks would change nothing.
+        Start.PStart->hide();
+        Start.TAusblenden->stop();
+    }
 }
 
 void TForm1::showEvent(QShowEvent* e) {

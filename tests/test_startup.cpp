@@ -96,9 +96,42 @@ TEST_F(StartUp, WhitePanelForASecondThenTheTableAndATwentyEightStepSlide) {
     }
     EXPECT_EQ(steps, 28);
     EXPECT_EQ(form.Start.PStart->y(), 560);
+    EXPECT_FALSE(Shown(form.Start.PStart)) << "out of the client area, the panel is hidden";
     for (int i = 0; i < 3; ++i)
         form.TAusblendenTimer();
     EXPECT_EQ(form.Start.PStart->y(), 560);
+    EXPECT_FALSE(Shown(form.Start.PStart));
+}
+
+// The frame is resizable: a window made larger, before or after the slide,
+// shows black beside and below the table, never the start panel.
+TEST_F(StartUp, AnEnlargedWindowShowsBlackWhereTheStartPanelWent) {
+    for (bool enlargeFirst : {false, true}) {
+        SCOPED_TRACE(enlargeFirst ? "enlarged before the slide" : "enlarged after the slide");
+        TForm1& form = start();
+        form.show();
+        if (enlargeFirst)
+            form.resize(1000, 900);
+        form.FormShow();
+        form.TStartTimer();
+        int steps = 0;
+        while (form.Start.TAusblenden->isActive()) {
+            form.TAusblendenTimer();
+            ASSERT_LE(++steps, 28);
+        }
+        EXPECT_EQ(steps, 28);
+        EXPECT_EQ(form.Start.PStart->y(), 560);
+        EXPECT_FALSE(Shown(form.Start.PStart));
+        if (!enlargeFirst)
+            form.resize(1000, 900);
+        const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(1000, 900));
+        for (QPoint p : {QPoint(375, 560), QPoint(375, 700), QPoint(200, 899), QPoint(760, 100), QPoint(999, 899)})
+            EXPECT_EQ(shown.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+        // The table itself is still there, at the top left.
+        EXPECT_NE(shown.pixel(75, 75), qRgb(0, 0, 0));
+        form.close();
+    }
 }
 
 TEST_F(StartUp, ClosingTheMainWindowWritesNothing) {
