@@ -25,6 +25,10 @@ const QColor TextAreaGrey(85, 85, 85);
 // The client area of a 450 x 499 window with the usual frame (8 px sides, 30 px title bar).
 constexpr QSize ClientSize(434, 461);
 const QMargins UsualFrame(8, 30, 8, 8);
+// How long after a showing the window follows the frame the window system
+// reports, and how often at most: a move by the player after that stays.
+constexpr int CentringWindowMs = 1000;
+constexpr int MaxCentringCorrections = 4;
 
 struct SectionFiles {
     const char* english;
@@ -99,6 +103,11 @@ TFormHelp::TFormHelp(const Services& s, QWidget* parent) : QWidget(parent), serv
     Memo1->viewport()->setCursor(Qt::ArrowCursor);
     Memo1->hide();
 
+    centringEnd_ = new QTimer(this);
+    centringEnd_->setSingleShot(true);
+    centringEnd_->setInterval(CentringWindowMs);
+    connect(centringEnd_, &QTimer::timeout, this, [this] { centring_ = false; });
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -127,21 +136,62 @@ std::array<Button, 3> TFormHelp::sections() const {
 }
 
 void TFormHelp::ShowCentred(QScreen* target) {
-    QScreen* s = target ? target : screen();
-    if (!s)
-        s = QGuiApplication::primaryScreen();
-    // The frame is known once the window has been on screen; before that, take the usual one.
-    QMargins frame = UsualFrame;
-    if (everShown_ && windowHandle())
-        frame = windowHandle()->frameMargins();
-    const QRect outer(QPoint(), size().grownBy(frame));
-    move(s->availableGeometry().center() - outer.center());
+    centreScreen_ = target ? target : screen();
+    if (!centreScreen_)
+        centreScreen_ = QGuiApplication::primaryScreen();
+    // The window system reports the real frame only once the window is on
+    // screen, under a window manager some moments after it is mapped; until
+    // then the usual frame is the best guess, and each report that follows
+    // within a short while centres it again with the frame as reported.
+    centring_ = true;
+    centringCorrections_ = 0;
+    centringEnd_->start();
+    centre();
     if (Shown(this))
         dispatch([this] { FormShow(); }); // no new show event for a shown window
     else
         show();
     raise();
     activateWindow();
+}
+
+QMargins TFormHelp::frame() const {
+    if (everShown_ && windowHandle())
+        return windowHandle()->frameMargins();
+    return UsualFrame;
+}
+
+// Where the frame's top left corner goes for the window to lie centred.
+QPoint TFormHelp::centredPosition() const {
+    const QRect outer(QPoint(), size().grownBy(frame()));
+    return centreScreen_->availableGeometry().center() - outer.center();
+}
+
+void TFormHelp::centre() {
+    if (centreScreen_)
+        move(centredPosition());
+}
+
+void TFormHelp::followFrame() {
+    if (!centring_ || !everShown_ || !centreScreen_ || centringCorrections_ >= MaxCentringCorrections)
+        return;
+    const QPoint topLeft = centredPosition();
+    if (pos() == topLeft)
+        return;
+    ++centringCorrections_;
+    move(topLeft);
+}
+
+bool TFormHelp::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate: followFrame(); break;
+    default: break;
+    }
+    return handled;
 }
 
 void TFormHelp::showEvent(QShowEvent* e) {

@@ -4,12 +4,14 @@
 #include "platform/TextHolder.h"
 #include "shell/Controls.h"
 
+#include <QMargins>
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <array>
 #include <functional>
 
 class QPlainTextEdit;
-class QScreen;
 class QTimer;
 
 namespace scrubbix {
@@ -61,6 +63,7 @@ public:
     static QString SectionFile(int section, int language);
 
 protected:
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -73,6 +76,16 @@ private:
     void applyLanguage(int language);
     bool languageFailureReported_ = false;
     bool everShown_ = false;
+
+    // Centring on the screen with the frame the window system reports.
+    QMargins frame() const;
+    QPoint centredPosition() const;
+    void centre();
+    void followFrame();
+    QPointer<QScreen> centreScreen_;
+    bool centring_ = false;
+    int centringCorrections_ = 0;
+    QTimer* centringEnd_ = nullptr;
 };
 
 } // namespace scrubbix

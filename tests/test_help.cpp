@@ -257,6 +257,24 @@ TEST_F(HelpWindow, ClosingHidesItAndItReopensCentredWithNoSection) {
     expectCentred();
 }
 
+// The first showing guesses the frame; once the window system reports the
+// real one, the window is centred with it, so every showing lies at one place.
+TEST_F(HelpWindow, EveryShowingTheFirstIncludedLiesAtTheSamePlaceCentredWithTheReportedFrame) {
+    open("1");
+    std::vector<QRect> places;
+    for (int showing = 0; showing < 3; ++showing) {
+        pressHelp();
+        QCoreApplication::processEvents();
+        places.push_back(help->frameGeometry());
+        const QMargins reported = help->windowHandle()->frameMargins();
+        EXPECT_EQ(help->frameGeometry(), help->geometry().marginsAdded(reported));
+        EXPECT_EQ(help->frameGeometry().center(), help->screen()->availableGeometry().center());
+        help->close();
+    }
+    EXPECT_EQ(places[0], places[1]) << "the first showing lies elsewhere";
+    EXPECT_EQ(places[1], places[2]);
+}
+
 TEST_F(HelpWindow, HelpWhileItIsOpenCentresItAgainAndRunsItsShowStepKeepingTheSection) {
     open("1");
     pressHelp();
