@@ -68,12 +68,16 @@ void shrink(QLabel& label) {
     const int designed = font.pixelSize();
     if (designed <= 0)
         return; // the layout gives every font in pixels
+    const int designedAscent = QFontMetrics(font).ascent();
     for (int size = designed - 1; size >= SmallestPixelSize; --size) {
         font.setPixelSize(size);
         if (fits(label, font))
             break;
     }
     label.setFont(font);
+    // The smaller text keeps the row's baseline, in line with its neighbours.
+    if (!label.wordWrap() && (label.alignment() & Qt::AlignTop))
+        label.setContentsMargins(0, designedAscent - QFontMetrics(font).ascent(), 0, 0);
 }
 
 } // namespace
@@ -87,6 +91,8 @@ void FitLabelText(QLabel& label, const LabelDesign& design) {
         label.setGeometry(design.box);
     if (label.font() != design.font)
         label.setFont(design.font);
+    if (label.contentsMargins() != QMargins())
+        label.setContentsMargins(QMargins());
     if (TextFitsLabel(label))
         return;
     if (design.fit == TextFit::Grow)

@@ -150,9 +150,13 @@ TEST_F(TextFitting, TheWidestNamesTheLongestDatesAndLargePointsShowWhole) {
     EXPECT_LT(form->HighScore.LDate[0]->font().pixelSize(), 13);
     EXPECT_EQ(form->HighScore.LDate[0]->font().family(), designed.family());
     EXPECT_TRUE(form->HighScore.LDate[0]->font().bold());
+    EXPECT_EQ(form->HighScore.LDate[0]->contentsRect().top() + QFontMetrics(form->HighScore.LDate[0]->font()).ascent(),
+              QFontMetrics(designed).ascent())
+        << "the smaller text stays on the row's baseline";
     // A short one gets the designed font back.
     form->HighScore.LDate[0]->setText(QStringLiteral("15.12.2023"));
     EXPECT_EQ(form->HighScore.LDate[0]->font(), designed);
+    EXPECT_EQ(form->HighScore.LDate[0]->contentsRect(), form->HighScore.LDate[0]->rect());
 }
 
 // The design holds wherever the text fits; where it does not, a caption only
