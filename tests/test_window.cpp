@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,9 +70,58 @@ public:
         return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
     }
 
+    // The frame a window manager put round the named window (left, top, right, bottom).
+    QMargins frameExtents(const QString& title) const {
+        const QString info = run("xprop", {"-name", title, "_NET_FRAME_EXTENTS"});
+        const auto m = QRegularExpression("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)").match(info);
+        if (!m.hasMatch())
+            return {-1, -1, -1, -1};
+        // The property lists left, right, top, bottom.
+        return {m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt()};
+    }
+
+    void click(QPoint at) const {
+        run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+
     QProcess server;
     QString display;
 };
+
+// A game started on the display from a fresh program folder.
+class Game {
+public:
+    explicit Game(const Xvfb& x) {
+        CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), dir.path());
+        const QString program = dir.filePath("scrubbix");
+        QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), program);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QDir::rootPath());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, {});
+    }
+    ~Game() {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+    QTemporaryDir dir;
+    QProcess process;
+};
+
+// Polls until the test holds, for a long while at most; false when it never did.
+bool WaitUntil(const std::function<bool()>& test) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!test()) {
+        if (clock.elapsed() > 30000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
 
 bool IsWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
 bool IsBlack(QRgb c) { return qRed(c) < 10 && qGreen(c) < 10 && qBlue(c) < 10; }
@@ -150,6 +200,57 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
 
     game.terminate();
     game.waitForFinished(5000);
+}
+
+// Under a real window manager the frame is known only some moments after the
+// window is mapped; the help window still lies centred with it, the first
+// showing as every later one.
+TEST(RealWindow, HelpWindowLiesCentredWithItsRealFrameOnEveryShowing) {
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is installed by make test";
+    Xvfb x;
+    ASSERT_TRUE(x.start());
+    QProcess wm;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.display);
+    wm.setProcessEnvironment(env);
+    wm.start("openbox", {});
+    ASSERT_TRUE(wm.waitForStarted(5000));
+    ASSERT_TRUE(WaitUntil([&] {
+        return x.run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+    })) << "openbox did not start";
+
+    Game game(x);
+    ASSERT_TRUE(game.process.waitForStarted(5000));
+    QRect client;
+    ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
+        << game.process.readAll().toStdString();
+    QThread::msleep(2500);                                                        // the start panel has slid away
+    const QPoint help = client.topLeft() + QPoint(175 + 40 + 75, 167 + 128 + 15); // HELP's middle
+    const QPoint screenCentre = QRect(0, 0, 1024, 768).center();
+
+    std::vector<QRect> frames;
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing == 0 ? "first showing" : "second showing");
+        x.click(help);
+        ASSERT_TRUE(WaitUntil([&] { return !x.window("Scrubbix! - Help").isNull(); })) << "HELP opened no window";
+        QThread::msleep(700); // the window manager's report and the move that follows it
+        const QRect inner = x.window("Scrubbix! - Help");
+        const QMargins extents = x.frameExtents("Scrubbix! - Help");
+        ASSERT_GE(extents.top(), 0) << "openbox gave the window no frame";
+        const QRect frame = inner.marginsAdded(extents);
+        EXPECT_EQ(frame.center(), screenCentre) << "frame at " << frame.x() << "," << frame.y();
+        frames.push_back(frame);
+        Save(x.screenshot(), QStringLiteral("help-showing-%1.png").arg(showing + 1));
+        // openbox's close button, at the right end of the title bar.
+        x.click(QPoint(frame.right() - 10, frame.top() + extents.top() / 2));
+        ASSERT_TRUE(WaitUntil([&] { return x.window("Scrubbix! - Help").isNull(); }))
+            << "the help window did not close";
+    }
+    EXPECT_EQ(frames[0], frames[1]) << "the first showing lies elsewhere";
+
+    wm.terminate();
+    wm.waitForFinished(3000);
 }
 
 } // namespace
