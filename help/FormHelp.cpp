@@ -27,7 +27,7 @@ constexpr QSize ClientSize(434, 461);
 const QMargins UsualFrame(8, 30, 8, 8);
 // How long after a showing the window follows the frame the window system
 // reports, and how often at most: a move by the player after that stays.
-constexpr int CentringWindowMs = 1000;
+constexpr int CentringWindowMs = 1500;
 constexpr int MaxCentringCorrections = 4;
 
 struct SectionFiles {
@@ -161,25 +161,29 @@ QMargins TFormHelp::frame() const {
     return UsualFrame;
 }
 
-// Where the frame's top left corner goes for the window to lie centred.
-QPoint TFormHelp::centredPosition() const {
-    const QRect outer(QPoint(), size().grownBy(frame()));
-    return centreScreen_->availableGeometry().center() - outer.center();
+// Where the client area goes for the window, with the frame as known, to lie
+// centred. Placed by its client area, the window does not depend on what Qt
+// has learnt of the frame by the time it moves.
+QRect TFormHelp::centredGeometry() const {
+    const QMargins m = frame();
+    const QRect outer(QPoint(), size().grownBy(m));
+    const QPoint frameTopLeft = centreScreen_->availableGeometry().center() - outer.center();
+    return {frameTopLeft + QPoint(m.left(), m.top()), size()};
 }
 
 void TFormHelp::centre() {
     if (centreScreen_)
-        move(centredPosition());
+        setGeometry(centredGeometry());
 }
 
 void TFormHelp::followFrame() {
     if (!centring_ || !everShown_ || !centreScreen_ || centringCorrections_ >= MaxCentringCorrections)
         return;
-    const QPoint topLeft = centredPosition();
-    if (pos() == topLeft)
+    const QRect target = centredGeometry();
+    if (geometry() == target)
         return;
     ++centringCorrections_;
-    move(topLeft);
+    setGeometry(target);
 }
 
 bool TFormHelp::event(QEvent* e) {

@@ -79,7 +79,7 @@ private:
 
     // Centring on the screen with the frame the window system reports.
     QMargins frame() const;
-    QPoint centredPosition() const;
+    QRect centredGeometry() const;
     void centre();
     void followFrame();
     QPointer<QScreen> centreScreen_;
