@@ -27,7 +27,9 @@ public:
             if (!server.waitForStarted(5000))
                 return false;
             for (int i = 0; i < 100; ++i) {
-                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                // The socket may be another test's server that took the same
+                // number a moment earlier: ours then exits at once.
+                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !server.waitForFinished(300))
                     return true;
                 if (server.state() == QProcess::NotRunning)
                     break;
@@ -225,6 +227,8 @@ TEST(RealWindow, HelpWindowLiesCentredWithItsRealFrameOnEveryShowing) {
     QRect client;
     ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
         << game.process.readAll().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return x.frameExtents("Scrubbix!").top() > 0; })) << "openbox manages no window";
+    client = x.window("Scrubbix!");
     QThread::msleep(2500);                                                        // the start panel has slid away
     const QPoint help = client.topLeft() + QPoint(175 + 40 + 75, 167 + 128 + 15); // HELP's middle
     const QPoint screenCentre = QRect(0, 0, 1024, 768).center();
@@ -233,13 +237,18 @@ TEST(RealWindow, HelpWindowLiesCentredWithItsRealFrameOnEveryShowing) {
     for (int showing = 0; showing < 2; ++showing) {
         SCOPED_TRACE(showing == 0 ? "first showing" : "second showing");
         x.click(help);
-        ASSERT_TRUE(WaitUntil([&] { return !x.window("Scrubbix! - Help").isNull(); })) << "HELP opened no window";
-        QThread::msleep(700); // the window manager's report and the move that follows it
+        ASSERT_TRUE(WaitUntil([&] { return !x.window("Scrubbix! - Help").isNull(); }))
+            << "HELP opened no window\n"
+            << game.process.readAll().toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return x.frameExtents("Scrubbix! - Help").top() > 0; }))
+            << "openbox gave the window no frame";
+        QThread::msleep(700); // the move that follows the window manager's report
         const QRect inner = x.window("Scrubbix! - Help");
         const QMargins extents = x.frameExtents("Scrubbix! - Help");
-        ASSERT_GE(extents.top(), 0) << "openbox gave the window no frame";
         const QRect frame = inner.marginsAdded(extents);
-        EXPECT_EQ(frame.center(), screenCentre) << "frame at " << frame.x() << "," << frame.y();
+        EXPECT_EQ(frame.center(), screenCentre)
+            << "frame at " << frame.x() << "," << frame.y() << "\n"
+            << game.process.readAll().toStdString() << x.run("xwininfo", {"-root", "-tree"}).toStdString();
         frames.push_back(frame);
         Save(x.screenshot(), QStringLiteral("help-showing-%1.png").arg(showing + 1));
         // openbox's close button, at the right end of the title bar.
