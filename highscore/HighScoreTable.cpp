@@ -5,6 +5,8 @@
 
 namespace scrubbix {
 
+TextHolder EmptyTable() { return TextHolder(QStringList(3 * RankCount, QStringLiteral("-")), true); }
+
 int StoredPoints(const QString& line) { return line == u"-" ? 0 : StrToInt(line); }
 
 bool Qualifies(const TextHolder& lines, int points) { return StoredPoints(lines.line(PointsLine(5))) < points; }

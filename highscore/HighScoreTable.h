@@ -13,6 +13,9 @@ constexpr int NameLine(int rank) { return 3 * rank - 3; }
 constexpr int PointsLine(int rank) { return 3 * rank - 2; }
 constexpr int DateLine(int rank) { return 3 * rank - 1; }
 
+// Five empty slots: fifteen lines of "-", as the game is delivered.
+TextHolder EmptyTable();
+
 // Points as they are compared: "-" marks an empty slot and counts as 0;
 // anything else must be a whole number or it throws "'<text>' is not a valid integer value".
 int StoredPoints(const QString& line);

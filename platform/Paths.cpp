@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace scrubbix {
@@ -68,6 +70,11 @@ void SeedWrittenFile(const DataLocations& locations, const QString& relativePath
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         throw GameError::cannotCreate(target);
     WriteFileSafely(target, bytes);
+}
+
+bool NothingAt(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
 }
 
 } // namespace scrubbix

@@ -43,4 +43,8 @@ DataLocations DecideDataLocations(const QString& executableFilePath);
 // Throws "Cannot open file <program folder's copy>" or "Cannot create file <per-user file>".
 void SeedWrittenFile(const DataLocations& locations, const QString& relativePath);
 
+// True when nothing at all has that name, not even a broken link: the file, or a
+// folder on its way, is missing. Something there that cannot be read is not.
+bool NothingAt(const QString& path);
+
 } // namespace scrubbix

@@ -1,5 +1,6 @@
 #include "highscore/HighScoreTable.h"
 #include "menu/Language.h"
+#include "platform/Paths.h"
 #include "shell/Catalogue.h"
 #include "shell/Form1.h"
 
@@ -44,6 +45,17 @@ void FillTable(TForm1& form) {
         form.HighScore.LPoints[rank - 1]->setText(form.HighScore.Memo1.line(PointsLine(rank)));
         form.HighScore.LDate[rank - 1]->setText(form.HighScore.Memo1.line(DateLine(rank)));
     }
+}
+
+// Players delete the file to clear the table: a missing one is five empty slots,
+// and the next store creates it. Anything there that cannot be read is reported.
+void ReadHighScores(TForm1& form) {
+    SeedWrittenFile(form.services.locations, HighScoreFile);
+    const QString file = form.writtenPath(HighScoreFile);
+    if (NothingAt(file))
+        form.HighScore.Memo1 = EmptyTable();
+    else
+        form.HighScore.Memo1.loadFromFile(file);
 }
 
 void ShowPage(QWidget* page) {
@@ -124,8 +136,7 @@ void TForm1::LHighScoreMouseUp() {
     PlaySound(sounds::MenuClick);
     HighScore.LBack->setText(CaptionOf(HighScore.LBack->objectName(), Language));
     // Read anew at every opening, so a change made meanwhile is shown.
-    SeedWrittenFile(services.locations, HighScoreFile);
-    HighScore.Memo1.loadFromFile(writtenPath(HighScoreFile));
+    ReadHighScores(*this);
     FillTable(*this);
     SetAllRowsWhite(*this);
     ShowPage(HighScore.PHighScore);
@@ -144,8 +155,7 @@ void TForm1::Edit1KeyUp(int key) {
 }
 
 void TForm1::HighScoreQualificationTest() {
-    SeedWrittenFile(services.locations, HighScoreFile);
-    HighScore.Memo1.loadFromFile(writtenPath(HighScoreFile));
+    ReadHighScores(*this);
     if (Qualifies(HighScore.Memo1, S.Points)) {
         ShowPage(Entry.PHighScoreNew);
         Entry.Edit1->setFocus();

@@ -291,6 +291,7 @@ TEST_F(Gameplay, AQualifyingResultLeavesTheGameForTheNameEntry) {
 TEST_F(Gameplay, AnUnreadableHighScoreFileKeepsTheGameOverNoticeUntilTheNextKey) {
     gameOver();
     QFile::remove(file(HighScoreFile));
+    QDir().mkpath(file(HighScoreFile)); // a folder in its place: there, but no file to read
     f->S.WallTop = WallTopBand;
     character();
     EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + f->path(HighScoreFile) + "."});
@@ -298,6 +299,7 @@ TEST_F(Gameplay, AnUnreadableHighScoreFileKeepsTheGameOverNoticeUntilTheNextKey)
     EXPECT_EQ(f->Status.LHinweis->text(), GameOverEn);
     EXPECT_EQ(f->S.WallTop, WallTopBand) << "the rest of the step is skipped";
 
+    QDir(file(HighScoreFile)).removeRecursively();
     writeFile(HighScoreFile, HighScores(1000));
     character();
     EXPECT_FALSE(Shown(f->Status.PAction));

@@ -241,17 +241,54 @@ TEST_F(HighScorePage, OpensAndClosesOnTheReleaseOfAnyMouseButtonOverShapeOrLabel
     EXPECT_TRUE(errors.shown.isEmpty());
 }
 
-TEST_F(HighScorePage, AMissingFileIsReportedAfterTheClickAndTheCaptionAndNoPageIsShown) {
-    QFile::remove(hsPath());
+// Players delete the file to clear the table: without it the page shows five
+// empty slots. Something there that cannot be read is still reported.
+TEST_F(HighScorePage, WithoutAFileShowsFiveEmptySlotsAndAnUnreadableOneIsReported) {
+    enum Cause { FileDeleted, FolderDeleted, FolderInItsPlace, LinkToNothing };
+    const struct {
+        const char* what;
+        Cause cause;
+        QString message; // empty: the page is shown
+    } cases[] = {
+        {"the file deleted", FileDeleted, {}},
+        {"its folder deleted", FolderDeleted, {}},
+        {"a folder in its place", FolderInItsPlace, "Cannot open file %1."},
+        {"a link to nothing in its place", LinkToNothing, "Cannot open file %1."},
+    };
     TForm1& form = start();
     form.Language = 2;
-    form.HighScore.LBack->setText("OK");
-    QTest::mouseClick(form.Menu.LHighScore, Qt::LeftButton);
-    EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + hsPath() + "."});
-    EXPECT_EQ(sound.played, QStringList{file(sounds::MenuClick)});
-    EXPECT_EQ(form.HighScore.LBack->text(), QString::fromUtf8("ZURÜCK"));
-    EXPECT_FALSE(Shown(form.HighScore.PHighScore));
-    EXPECT_EQ(form.HighScore.PHighScore->width(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(file("High Score")).removeRecursively();
+        switch (c.cause) {
+        case FileDeleted: QDir().mkpath(file("High Score")); break;
+        case FolderDeleted: break;
+        case FolderInItsPlace: QDir().mkpath(hsPath()); break;
+        case LinkToNothing:
+            QDir().mkpath(file("High Score"));
+            ASSERT_TRUE(QFile::link(file("High Score/gone.sbx"), hsPath()));
+            break;
+        }
+        form.HighScore.PHighScore->hide();
+        errors.shown.clear();
+        sound.played.clear();
+        form.HighScore.LBack->setText("OK");
+        QTest::mouseClick(form.Menu.LHighScore, Qt::LeftButton);
+
+        EXPECT_EQ(sound.played, QStringList{file(sounds::MenuClick)});
+        EXPECT_EQ(form.HighScore.LBack->text(), QString::fromUtf8("ZURÜCK"));
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(errors.shown, QStringList{c.message.arg(hsPath())});
+            EXPECT_FALSE(Shown(form.HighScore.PHighScore));
+            continue;
+        }
+        EXPECT_TRUE(errors.shown.isEmpty());
+        EXPECT_TRUE(Shown(form.HighScore.PHighScore));
+        for (int k = 0; k < 5; ++k)
+            for (TLabel* l : {form.HighScore.LName[k], form.HighScore.LPoints[k], form.HighScore.LDate[k]})
+                EXPECT_EQ(l->text(), "-") << l->objectName().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(hsPath())) << "reading creates nothing";
+    }
 }
 
 } // namespace

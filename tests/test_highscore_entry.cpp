@@ -297,10 +297,10 @@ TEST_F(HighScoreEntry, KeepsTheFilesOwnLinesAndWritesThemBackWithCrLf) {
 TEST_F(HighScoreEntry, AFailedQualificationTestShowsNoEntryPage) {
     const struct {
         const char* what;
-        QByteArray file; // empty: no file at all
+        QByteArray file; // empty: a folder in the file's place
         QString message;
     } cases[] = {
-        {"missing file", "", "Cannot open file %1."},
+        {"a folder in the file's place", "", "Cannot open file %1."},
         {"a word on line 13", CrLfLines(Hyphens(13) + QStringList{"many", "-"}),
          "'many' is not a valid integer value."},
         {"a file of thirteen lines", CrLfLines(Hyphens(13)), "'' is not a valid integer value."},
@@ -308,8 +308,10 @@ TEST_F(HighScoreEntry, AFailedQualificationTestShowsNoEntryPage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         errors.shown.clear();
+        QFile::remove(hsPath());
+        QDir(hsPath()).removeRecursively();
         if (c.file.isEmpty())
-            QFile::remove(hsPath());
+            QDir().mkpath(hsPath());
         else
             writeFile(HighScoreFile, c.file);
         TForm1& form = startShown();
@@ -317,6 +319,53 @@ TEST_F(HighScoreEntry, AFailedQualificationTestShowsNoEntryPage) {
         EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
         EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
         EXPECT_NE(QApplication::focusWidget(), form.Entry.Edit1);
+    }
+}
+
+// Players delete the file to clear the table: without it there are five empty
+// slots, and the store creates the file anew. Its folder is not made.
+TEST_F(HighScoreEntry, WithoutAFileEveryResultAbove0QualifiesAndTheStoreCreatesTheFile) {
+    const struct {
+        const char* what;
+        bool folderToo;
+        int points;
+        bool qualifies;
+        QString message; // of the store; empty: it succeeds
+    } cases[] = {
+        {"the file deleted", false, 1, true, {}},
+        {"the file deleted, a result of 0", false, 0, false, {}},
+        {"its folder deleted", true, 7, true, "Cannot create file %1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.shown.clear();
+        QDir().mkpath(file("High Score"));
+        TForm1& form = startShown(); // finds the folder: the files stay beside the program
+        QFile::remove(hsPath());
+        if (c.folderToo)
+            QDir(file("High Score")).removeRecursively();
+        gameOver(form, c.points);
+        EXPECT_TRUE(errors.shown.isEmpty());
+        EXPECT_EQ(Shown(form.Entry.PHighScoreNew), c.qualifies);
+        if (!c.qualifies) {
+            EXPECT_FALSE(QFileInfo::exists(hsPath()));
+            continue;
+        }
+        typeAndEnter("Ann");
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(errors.shown, QStringList{c.message.arg(hsPath())});
+            EXPECT_FALSE(Shown(form.HighScore.PHighScore));
+            EXPECT_FALSE(QFileInfo::exists(file("High Score")));
+            continue;
+        }
+        EXPECT_TRUE(errors.shown.isEmpty());
+        EXPECT_EQ(readFile(HighScoreFile),
+                  CrLfLines(QStringList{"Ann", QString::number(c.points), "15.12.2023 07:17:42"} + Hyphens(12)));
+        EXPECT_TRUE(Shown(form.HighScore.PHighScore));
+        EXPECT_EQ(form.HighScore.LName[0]->text(), "Ann");
+        EXPECT_EQ(form.HighScore.LName[0]->fontColor(), Yellow);
+        for (int k = 1; k < 5; ++k)
+            EXPECT_EQ(form.HighScore.LPoints[k]->text(), "-");
     }
 }
 
