@@ -43,10 +43,14 @@ struct BenchEvents : GameEvents {
     void stopTick() override {}
     void wallChanged() override {}
     void blackenWall() override {}
-    void loadStainPicture(int stainPicture) override {
+    bool loadStainPicture(int stainPicture) override {
         images.loadBitmap(ItemPunkt, DataPath(Data, StainPicturePath(stainPicture)));
+        return true;
     }
-    void loadBonusPicture(Bonus b) override { images.loadBitmap(ItemName(b), DataPath(Data, LabelledPicture(b))); }
+    bool loadBonusPicture(Bonus b) override {
+        images.loadBitmap(ItemName(b), DataPath(Data, LabelledPicture(b)));
+        return true;
+    }
     void drawScene() override {
         if (drawing)
             DrawScene(images, surface, *s);

@@ -232,6 +232,8 @@ namespace {
 void NextStainPicture(GameState& s, Random& r, GameEvents& e) {
     r.reseed();
     s.StainPicture = r.random(7) + 1;
+    // A broken picture does not hold the stain back: it is placed as usual, with
+    // the last good picture, so a stain wiped up once scores once.
     e.loadStainPicture(s.StainPicture);
 }
 
@@ -262,8 +264,9 @@ void PlacePendingBonuses(GameState& s, GameEvents& e) {
     for (Bonus b : AllBonuses) {
         if (s.bonusY(b) != Pending)
             continue;
-        // A failed load leaves it Pending: it is tried again at the next stain.
-        e.loadBonusPicture(b);
+        // Without its picture it stays Pending and is tried again at the next stain.
+        if (!e.loadBonusPicture(b))
+            continue;
         const Spot spot = BonusSpot(b, QuadrantOf(s.PlayerX, s.PlayerY));
         s.bonusX(b) = spot.x;
         s.bonusY(b) = spot.y;
@@ -354,7 +357,6 @@ void StainPickup(GameState& s, Random& r, GameEvents& e) {
     ExpireBonuses(s);
     PlacePendingBonuses(s, e);
     SpeedUpStep(s, e);
-    // A failed picture load ends the tick here: the stain keeps its place.
     NextStainPicture(s, r, e);
     PlaceStainAwayFromPlayer(s, r);
     KeepStainClearOfWall(s, r);

@@ -7,9 +7,7 @@
 
 namespace scrubbix {
 
-// What the rules ask of the window, in the order the steps happen. A picture
-// load may throw GameError: the step that asked for it ends there, and
-// everything done before it stays done.
+// What the rules ask of the window, in the order the steps happen.
 class GameEvents {
 public:
     virtual ~GameEvents() = default;
@@ -20,10 +18,12 @@ public:
     virtual void pointsChanged() = 0;          // LPunkte shows Points
     virtual void hideLifeIcon(int number) = 0; // Leben1 .. Leben4
     virtual void stopTick() = 0;
-    virtual void wallChanged() = 0;                      // the wall panel follows WallTop
-    virtual void blackenWall() = 0;                      // the wall panel's colour to black
-    virtual void loadStainPicture(int stainPicture) = 0; // into the stain's item
-    virtual void loadBonusPicture(Bonus b) = 0;          // its labelled picture, into its item
+    virtual void wallChanged() = 0; // the wall panel follows WallTop
+    virtual void blackenWall() = 0; // the wall panel's colour to black
+    // Each is false when the file could not be loaded: the window has reported
+    // it, and the item keeps its last good picture.
+    virtual bool loadStainPicture(int stainPicture) = 0; // into the stain's item
+    virtual bool loadBonusPicture(Bonus b) = 0;          // its labelled picture, into its item
     virtual void drawScene() = 0;
 };
 

@@ -28,7 +28,7 @@ QImage LoadBitmapFile(const QString& path) {
     const QByteArray data = file.readAll();
     QImage image;
     if (!data.startsWith("BM") || !image.loadFromData(data, "BMP"))
-        throw GameError(QStringLiteral("Bitmap image is not valid"));
+        throw GameError(QStringLiteral("Bitmap image is not valid: %1").arg(path));
     return image;
 }
 

@@ -79,7 +79,7 @@ private:
 };
 
 // Reads a Windows bitmap file; throws "Cannot open file <path>" when it cannot be
-// read and "Bitmap image is not valid" when it is no bitmap.
+// read and "Bitmap image is not valid: <path>" when it is no bitmap.
 QImage LoadBitmapFile(const QString& path);
 
 } // namespace scrubbix

@@ -6,6 +6,7 @@
 #include "platform/TextHolder.h"
 #include "platform/TickTimer.h"
 #include "shell/Controls.h"
+#include "shell/PictureLoader.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -88,6 +89,7 @@ public:
     Services services;
     DrawSurface surface;
     ImageList DXList1;
+    PictureLoader Pictures{DXList1, *services.errors}; // the stain's and the bonuses' files
 
     // Controls, by their names in the layout (objectName is the same), grouped
     // by the page they lie on. Stacking, bottom to top: the drawing surface, the

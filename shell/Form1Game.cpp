@@ -42,10 +42,10 @@ public:
     void stopTick() override { f_.TAction->stop(); }
     void wallChanged() override { f_.PMauer->move(WallLeft, f_.S.WallTop); }
     void blackenWall() override { f_.PMauer->setColor(Qt::black); }
-    void loadStainPicture(int stainPicture) override {
-        f_.DXList1.loadBitmap(ItemPunkt, f_.path(StainPicturePath(stainPicture)));
+    bool loadStainPicture(int stainPicture) override {
+        return f_.Pictures.load(ItemPunkt, f_.path(StainPicturePath(stainPicture)));
     }
-    void loadBonusPicture(Bonus b) override { f_.DXList1.loadBitmap(ItemName(b), f_.path(LabelledPicture(b))); }
+    bool loadBonusPicture(Bonus b) override { return f_.Pictures.load(ItemName(b), f_.path(LabelledPicture(b))); }
     void drawScene() override { f_.DrawSceneFrame(); }
 
 private:
@@ -165,7 +165,7 @@ void TForm1::TSchriftTimer() {
         S.BlinkPhase = S.BlinkPhase == 0 ? 1 : 0;
         for (Bonus b : AllBonuses)
             if (IsShown(S.bonusY(b)))
-                DXList1.loadBitmap(ItemName(b), path(S.BlinkPhase == 0 ? LabelledPicture(b) : PlainPicture(b)));
+                Pictures.load(ItemName(b), path(S.BlinkPhase == 0 ? LabelledPicture(b) : PlainPicture(b)));
         for (Bonus b : AllBonuses)
             DXList1.setColorKey(ItemName(b), StainKey);
     }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
+using scrubbix::testing::ReadBytes;
+using scrubbix::testing::WriteBytes;
 
 namespace {
 
@@ -126,18 +128,52 @@ TEST_F(Blink, AlternatesAShownBonusBetweenItsPicturesAndRedrawsAStandingScene) {
     EXPECT_EQ(form.surface.presentCount(), 2) << "while the tick runs its frames show the swap";
 }
 
-TEST_F(Blink, AMissingBonusPictureIsReportedAndSkipsTheRedraw) {
-    TForm1& form = start();
-    ResetForNewGame(form.S);
-    form.Status.PAction->show();
-    form.S.bonusY(Bonus::Green12) = 0;
-    QFile::remove(file("Pictures\\BonusGreen.bmp"));
-    form.S.BlinkPhase = 0;
-    form.dispatchTimer([&] { form.TSchriftTimer(); });
-    EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + appDir + "Pictures/BonusGreen.bmp."});
-    EXPECT_EQ(form.surface.presentCount(), 0);
-    form.dispatchTimer([&] { form.TSchriftTimer(); }); // the labelled picture is there again
-    EXPECT_EQ(form.surface.presentCount(), 1);
+// Blinking every 500 ms, a broken plain picture is reported once; the bonus keeps
+// its last good picture and the standing scene is still drawn.
+TEST_F(Blink, ABrokenBonusPictureIsReportedOnceWhileItKeepsFailing) {
+    const struct {
+        const char* what;
+        QByteArray bytes; // empty: the file removed
+        QString message;
+    } cases[] = {
+        {"removed", {}, "Cannot open file %1."},
+        {"no bitmap", "not a bitmap", "Bitmap image is not valid: %1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.shown.clear();
+        TForm1& form = start();
+        ResetForNewGame(form.S);
+        form.Status.PAction->show();
+        form.S.bonusX(Bonus::Green12) = 650;
+        form.S.bonusY(Bonus::Green12) = 525;
+        const QString plain = form.path(PlainPicture(Bonus::Green12));
+        const QByteArray good = ReadBytes(plain);
+        const QImage labelled = LoadBitmapFile(form.path(LabelledPicture(Bonus::Green12)));
+        if (c.bytes.isEmpty())
+            QFile::remove(plain);
+        else
+            WriteBytes(plain, c.bytes);
+        form.S.BlinkPhase = 0;
+        for (int blink = 0; blink < 6; ++blink)
+            form.dispatchTimer([&] { form.TSchriftTimer(); });
+        EXPECT_EQ(errors.shown, QStringList{c.message.arg(plain)});
+        EXPECT_EQ(form.DXList1.find(ItemName(Bonus::Green12)).picture, labelled);
+        EXPECT_EQ(form.surface.presentCount(), 6) << "the standing scene is drawn at every blink";
+
+        // A good load arms the report again.
+        WriteBytes(plain, good);
+        form.dispatchTimer([&] { form.TSchriftTimer(); }); // plain, loaded
+        EXPECT_EQ(form.DXList1.find(ItemName(Bonus::Green12)).picture, LoadBitmapFile(plain));
+        if (c.bytes.isEmpty())
+            QFile::remove(plain);
+        else
+            WriteBytes(plain, c.bytes);
+        form.dispatchTimer([&] { form.TSchriftTimer(); });
+        form.dispatchTimer([&] { form.TSchriftTimer(); });
+        EXPECT_EQ(errors.shown, QStringList(2, c.message.arg(plain)));
+        WriteBytes(plain, good);
+    }
 }
 
 } // namespace

@@ -5,9 +5,13 @@
 
 #include <QTest>
 #include <QThread>
+#include <deque>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace scrubbix;
+using scrubbix::testing::ReadBytes;
+using scrubbix::testing::WriteBytes;
 
 namespace {
 
@@ -484,38 +488,91 @@ TEST_F(Gameplay, PhaseTextsOfTheOtherLanguageCountButOnlyTheCurrentHintIsCleared
     EXPECT_TRUE(f->TAction->isActive());
 }
 
-TEST_F(Gameplay, AMissingStainPictureDuringPlayIsReportedAndTheGameGoesOn) {
-    QFile::remove(file("Pictures\\Stain3.bmp"));
-    newGame();
-    key(39);
-    tick();
-    stainUnderPlayer();
-    random.draws = {2}; // Stain3
-    const int x = f->S.PlayerX;
-    emit f->TAction->tick();
-    EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + f->path("Pictures\\Stain3.bmp") + "."});
-    EXPECT_EQ(f->S.Points, 1);
-    EXPECT_EQ(f->Status.LPunkte->text(), "1");
-    EXPECT_EQ(f->S.StainX, x + 15) << "the stain keeps its place";
-    EXPECT_EQ(f->S.PlayerX, x) << "the rest of that tick is skipped";
-    EXPECT_TRUE(f->TAction->isActive());
+// A picture that cannot be loaded is reported once while it keeps failing; the
+// stain is placed as usual with the last good picture, so it scores nothing more.
+TEST_F(Gameplay, ABrokenStainPictureIsReportedOnceAndTheGameGoesOnScoringOnlyRealPickups) {
+    const QString stain1 = f->path("Pictures\\Stain1.bmp");
+    const QByteArray good = ReadBytes(stain1);
+    for (int n = 1; n <= 7; ++n)
+        writeFile(QStringLiteral("Pictures\\Stain%1.bmp").arg(n), ""); // emptied
+    const QStringList oneBox{"Bitmap image is not valid: " + stain1 + "."};
 
-    random.draws = {0}; // Stain1 is there
-    tick();
-    EXPECT_EQ(f->S.Points, 2) << "the player still covers the stain";
-    EXPECT_EQ(f->S.PlayerX, x + 6);
-    EXPECT_EQ(errors.shown.size(), 1);
+    newGame(); // the first stain is Stain1
+    EXPECT_EQ(errors.shown, oneBox);
+    EXPECT_TRUE(Shown(f->Status.PAction));
+    EXPECT_EQ(f->S.StainX, 660) << "placed as usual";
+    key(39);
+    ticks(2);
+
+    auto wipe = [&](int picture) {
+        stainUnderPlayer();
+        const int x = f->S.StainX, y = f->S.StainY;
+        random.draws = {picture - 1};
+        tick();
+        EXPECT_NE(std::pair(f->S.StainX, f->S.StainY), std::pair(x, y)) << "the next stain takes its place";
+        // Far ahead of the player, so the ticks that follow wipe nothing up.
+        f->S.StainX = 660;
+        f->S.StainY = 460;
+    };
+    wipe(1);
+    EXPECT_EQ(f->S.Points, 1);
+    ticks(10);
+    EXPECT_EQ(f->S.Points, 1) << "a point only for the stain wiped up";
+    EXPECT_EQ(f->Status.LPunkte->text(), "1");
+    EXPECT_TRUE(f->TAction->isActive()) << "the game goes on";
+    EXPECT_EQ(errors.shown, oneBox) << "still failing, reported once";
+
+    // Another broken file is reported once of its own.
+    wipe(4);
+    wipe(4);
+    EXPECT_EQ(f->S.Points, 3);
+    EXPECT_EQ(errors.shown,
+              oneBox + QStringList{"Bitmap image is not valid: " + f->path("Pictures\\Stain4.bmp") + "."});
+
+    // A good load of the file arms its report again; a failure keeps the last good picture.
+    WriteBytes(stain1, good);
+    wipe(1);
+    const QImage lastGood = f->DXList1.find(ItemPunkt).picture;
+    ASSERT_FALSE(lastGood.isNull());
+    writeFile("Pictures\\Stain1.bmp", "");
+    wipe(1);
+    EXPECT_EQ(f->S.Points, 5);
+    EXPECT_EQ(errors.shown.size(), 3);
+    EXPECT_EQ(errors.shown.back(), oneBox.front());
+    EXPECT_EQ(f->DXList1.find(ItemPunkt).picture, lastGood);
 }
 
-TEST_F(Gameplay, AMissingFirstStainPictureLeavesTheStatusPanelForEscape) {
-    QFile::remove(file("Pictures\\Stain1.bmp"));
-    const int presents = f->surface.presentCount();
+TEST_F(Gameplay, ABrokenBonusPictureIsReportedOnceAndTheBonusWaitsForAGoodLoad) {
+    const QString yellow = f->path("Pictures\\BonusYellowRisk.bmp");
+    const QByteArray good = ReadBytes(yellow);
+    QFile::remove(yellow);
     newGame();
-    EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + f->path("Pictures\\Stain1.bmp") + "."});
-    EXPECT_TRUE(Shown(f->Status.PAction));
-    EXPECT_EQ(f->surface.presentCount(), presents);
-    key(27);
-    EXPECT_FALSE(Shown(f->Status.PAction));
+    key(39);
+    ticks(2);
+    auto wipe = [&](std::deque<int> draws) {
+        stainUnderPlayer();
+        random.draws = std::move(draws);
+        tick();
+        f->S.StainX = 660;
+        f->S.StainY = 460;
+    };
+    f->S.BonusCount = 16;
+    wipe({2, 0}); // yellow; then Stain1
+    EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + yellow + "."});
+    EXPECT_EQ(f->S.bonusY(Bonus::YellowRisk), Pending) << "not placed without its picture";
+    EXPECT_EQ(played(sounds::Point), 1) << "the rest of the pickup goes on";
+    ticks(10);
+    EXPECT_EQ(f->S.Points, 1);
+
+    wipe({0});
+    EXPECT_EQ(f->S.bonusY(Bonus::YellowRisk), Pending) << "tried again at the next stain";
+    EXPECT_EQ(errors.shown.size(), 1);
+    WriteBytes(yellow, good);
+    wipe({0});
+    EXPECT_EQ(f->S.bonusY(Bonus::YellowRisk), 520);
+    EXPECT_EQ(f->S.Points, 3);
+    EXPECT_EQ(errors.shown.size(), 1);
+    EXPECT_TRUE(f->TAction->isActive());
 }
 
 } // namespace

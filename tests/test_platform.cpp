@@ -195,7 +195,12 @@ TEST(ImageList, ReportsMissingAndBrokenBitmaps) {
     }
     const QString broken = dir.filePath("broken.bmp");
     WriteBytes(broken, "not a bitmap");
-    EXPECT_THROW(images.loadBitmap("Punkt", broken), GameError);
+    try {
+        images.loadBitmap("Punkt", broken);
+        FAIL();
+    } catch (const GameError& e) {
+        EXPECT_EQ(e.text(), "Bitmap image is not valid: " + broken) << "the box names the file";
+    }
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 // Records every request of the rules as one line, in order.
 struct RecordingEvents : GameEvents {
     QStringList log;
-    QString failingItem; // loads into this item throw, as a missing file does
+    QString failingItem; // loads into this item fail, as with a missing file
     void playSound(GameSound sound) override { log << "sound " + SoundFile(sound); }
     void showNotice(Notice n) override { log << "notice " + NoticeText(n, 1); }
     void startNoticeTimer() override { log << "THinweis"; }
@@ -23,12 +23,11 @@ struct RecordingEvents : GameEvents {
     void stopTick() override { log << "stop"; }
     void wallChanged() override { log << "wall"; }
     void blackenWall() override { log << "black wall"; }
-    void loadStainPicture(int stainPicture) override { load(ItemPunkt, StainPicturePath(stainPicture)); }
-    void loadBonusPicture(Bonus b) override { load(ItemName(b), LabelledPicture(b)); }
-    void load(const QString& item, const QString& r) {
-        if (item == failingItem)
-            throw GameError::cannotOpen(r);
-        log << "load " + item + " " + r;
+    bool loadStainPicture(int stainPicture) override { return load(ItemPunkt, StainPicturePath(stainPicture)); }
+    bool loadBonusPicture(Bonus b) override { return load(ItemName(b), LabelledPicture(b)); }
+    bool load(const QString& item, const QString& r) {
+        log << (item == failingItem ? "failed " : "load ") + item + " " + r;
+        return item != failingItem;
     }
     void drawScene() override { log << "draw"; }
     int count(const QString& line) const { return int(log.count(line)); }
@@ -547,34 +546,35 @@ TEST_F(PickupTick, TheFifthStainAfterTheDrawTakesEveryBonusAway) {
         EXPECT_EQ(s.bonusY(b), Hidden);
 }
 
-TEST_F(PickupTick, AMissingStainPictureEndsTheTickWithTheStainInItsPlace) {
-    s.BonusCount = 16;
-    r.draws = {2, 0}; // yellow, then picture 1
+TEST_F(PickupTick, AMissingStainPicturePlacesTheNextStainAsUsualAndTheTickGoesOn) {
+    r.draws = {0, 630, 430}; // picture 1, then a place in the right column
     e.failingItem = ItemPunkt;
-    EXPECT_THROW(tick(), GameError);
+    tick();
     EXPECT_EQ(s.Points, 1);
-    EXPECT_EQ(s.SpeedUpCount, 1);
-    EXPECT_EQ(s.bonusY(Bonus::YellowRisk), 520) << "the bonus drawn before stays placed";
     EXPECT_EQ(s.StainPicture, 1);
-    EXPECT_EQ(s.StainX, 110);
-    EXPECT_EQ(s.StainY, 40);
-    EXPECT_EQ(s.PlayerX, 100) << "no movement and no frame after the failure";
-    EXPECT_EQ(e.count("draw"), 0);
+    EXPECT_EQ(s.StainX, 660);
+    EXPECT_EQ(s.StainY, 460);
+    EXPECT_EQ(s.PlayerX, 106) << "moved on";
+    EXPECT_EQ(e.count("draw"), 1);
+    tick();
+    EXPECT_EQ(s.Points, 1) << "the stain left the player, so no second point";
 }
 
 TEST_F(PickupTick, AMissingBonusPictureLeavesItPendingUntilTheNextStain) {
     s.BonusCount = 16;
     s.bonusX(Bonus::YellowRisk) = 77;
-    r.draws = {2};
+    r.draws = {2, 0, 630, 430};
     e.failingItem = ItemName(Bonus::YellowRisk);
-    EXPECT_THROW(tick(), GameError);
+    tick();
     EXPECT_EQ(s.bonusY(Bonus::YellowRisk), Pending);
     EXPECT_EQ(s.bonusX(Bonus::YellowRisk), 77);
-    EXPECT_EQ(s.StainX, 110);
-    EXPECT_EQ(e.count("sound Sounds\\Point.wav"), 0) << "the speed-up step comes after the placement";
+    EXPECT_EQ(s.StainX, 660) << "the rest of the pickup goes on";
+    EXPECT_EQ(e.count("sound Sounds\\Point.wav"), 1);
 
     e.failingItem.clear();
-    tick(); // the stain is still under the player
+    s.StainX = s.PlayerX + 15;
+    s.StainY = 40;
+    tick();
     EXPECT_EQ(s.Points, 2);
     EXPECT_EQ(s.bonusX(Bonus::YellowRisk), 675);
     EXPECT_EQ(s.bonusY(Bonus::YellowRisk), 520);

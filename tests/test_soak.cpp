@@ -21,10 +21,12 @@ struct SoakRandom : Random {
 };
 
 // Keeps what the window would have to act on: the tick's stop and the last notice.
+// Now and then a picture cannot be loaded, as with a broken file.
 struct SoakEvents : GameEvents {
+    explicit SoakEvents(std::uint32_t seed) : failures(seed ^ 0xb17u) {}
+    std::mt19937 failures;
     bool stopped = false;
     Notice lastNotice = Notice::StartHint;
-    int picturesLoaded = 0;
     void playSound(GameSound) override {}
     void showNotice(Notice n) override { lastNotice = n; }
     void startNoticeTimer() override {}
@@ -34,8 +36,9 @@ struct SoakEvents : GameEvents {
     void stopTick() override { stopped = true; }
     void wallChanged() override {}
     void blackenWall() override {}
-    void loadStainPicture(int) override { ++picturesLoaded; }
-    void loadBonusPicture(Bonus) override { ++picturesLoaded; }
+    bool loadStainPicture(int) override { return loaded(); }
+    bool loadBonusPicture(Bonus) override { return loaded(); }
+    bool loaded() { return std::uniform_int_distribution<int>(0, 7)(failures) != 0; }
     void drawScene() override {}
 };
 
@@ -62,8 +65,10 @@ std::string Broken(const GameState& s, int pointsBefore) {
         shown += IsShown(s.bonusY(b)) ? 1 : 0;
     if (shown > 1)
         out << shown << " bonuses shown; ";
-    if (s.Points < pointsBefore)
-        out << "Points fell from " << pointsBefore << " to " << s.Points << "; ";
+    // A tick earns a stain's point, a bonus's twelve, or both.
+    const int earned = s.Points - pointsBefore;
+    if (earned != 0 && earned != 1 && earned != 12 && earned != 13)
+        out << "Points went from " << pointsBefore << " to " << s.Points << "; ";
     if (s.Lives < 0 || s.Lives > 2)
         out << "Lives " << s.Lives << "; ";
     if (s.WallTop != Hidden && s.WallTop != WallTopBand && s.WallTop != WallBottomBand)
@@ -122,7 +127,7 @@ TEST(RulesSoak, RandomPlayKeepsThePlayerOnTheTrackAndTheCountsInTheirBounds) {
     const auto seed = std::uint32_t(EnvNumber("SCRUBBIX_SOAK_SEED", long(std::random_device()())));
     SoakRandom draws(seed);
     std::mt19937 keys(seed ^ 0x5eedu);
-    SoakEvents events;
+    SoakEvents events(seed);
     GameState s;
     int games = 0, mostPoints = 0, wallsRaised = 0, bonusesShown = 0;
     auto newGame = [&] {
