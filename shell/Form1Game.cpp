@@ -163,6 +163,7 @@ void TForm1::TSchriftTimer() {
     const bool gameShown = !Status.PAction->isHidden();
     if (gameShown) {
         S.BlinkPhase = S.BlinkPhase == 0 ? 1 : 0;
+        // A picture that cannot be loaded keeps the last good one; the blink goes on.
         for (Bonus b : AllBonuses)
             if (IsShown(S.bonusY(b)))
                 Pictures.load(ItemName(b), path(S.BlinkPhase == 0 ? LabelledPicture(b) : PlainPicture(b)));
