@@ -1,6 +1,5 @@
 #include "Doubles.h"
 #include "game/Rules.h"
-#include "platform/Error.h"
 #include "shell/Catalogue.h"
 
 #include <gtest/gtest.h>
