@@ -9,7 +9,7 @@ TickTimer::TickTimer(QObject* parent) : QObject(parent) {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &TickTimer::onTimeout);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &TickTimer::onApplicationStateChanged);
-    clock_.start();
+    monotonic_.start();
 }
 
 bool TickTimer::applicationActive() const {
@@ -29,7 +29,7 @@ void TickTimer::stop() {
 }
 
 void TickTimer::restartCounting() {
-    nextDueNs_ = clock_.nsecsElapsed() + PeriodNs;
+    nextDueNs_ = now() + PeriodNs;
     schedule();
 }
 
@@ -38,21 +38,21 @@ void TickTimer::schedule() {
         timer_.stop();
         return;
     }
-    const qint64 waitNs = nextDueNs_ - clock_.nsecsElapsed();
+    const qint64 waitNs = nextDueNs_ - now();
     timer_.start(int(qMax<qint64>(1, (waitNs + 999'999) / 1'000'000)));
 }
 
 void TickTimer::onTimeout() {
     if (!enabled_)
         return;
-    const qint64 now = clock_.nsecsElapsed();
-    if (now + 500'000 < nextDueNs_) { // woken early: wait for the rest
+    const qint64 nowNs = now();
+    if (nowNs + 500'000 < nextDueNs_) { // woken early: wait for the rest
         schedule();
         return;
     }
     nextDueNs_ += PeriodNs;
-    if (nextDueNs_ <= now) // fell behind: no catch-up
-        nextDueNs_ = now + PeriodNs;
+    if (nextDueNs_ <= nowNs) // fell behind: no catch-up
+        nextDueNs_ = nowNs + PeriodNs;
     emit tick();
     schedule(); // the handler may have stopped the timer
 }

@@ -16,8 +16,15 @@ public:
     static constexpr qint64 PeriodNs = 1'000'000'000 / 60;
 
     explicit TickTimer(QObject* parent = nullptr);
-    // Tests stand in for the application's state.
+    // Tests stand in for the application's state and for the clock (nanoseconds
+    // from any fixed start), and call wake() where the system timer's wait would
+    // end: it does what a timeout does, if a wait is pending.
     void setActiveQuery(std::function<bool()> query) { activeQuery_ = std::move(query); }
+    void setClock(std::function<qint64()> nowNs) { clock_ = std::move(nowNs); }
+    void wake() {
+        if (timer_.isActive())
+            onTimeout();
+    }
     void start(); // starting a running timer changes nothing
     void stop();
     bool isActive() const { return enabled_; }
@@ -32,8 +39,11 @@ private:
     void schedule();
     bool applicationActive() const;
 
+    qint64 now() const { return clock_ ? clock_() : monotonic_.nsecsElapsed(); }
+
     QTimer timer_;
-    QElapsedTimer clock_;
+    QElapsedTimer monotonic_;
+    std::function<qint64()> clock_;
     qint64 nextDueNs_ = 0;
     bool enabled_ = false;
     std::function<bool()> activeQuery_;

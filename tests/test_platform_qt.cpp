@@ -1,51 +1,141 @@
 // The real Qt implementations of the platform layer.
+#include "Fixture.h"
 #include "platform/QtServices.h"
 #include "platform/TickTimer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <limits>
+#include <utility>
 
 using namespace scrubbix;
 
 namespace {
 
-bool gActive = true;
+constexpr qint64 Ms = 1'000'000; // the tick timer's clock counts nanoseconds
 
-void SetApplicationState(Qt::ApplicationState state) {
-    gActive = state == Qt::ApplicationActive;
-    emit qGuiApp->applicationStateChanged(state);
-}
-
-int TicksDuring(TickTimer& timer, int ms) {
-    int ticks = 0;
-    const auto c = QObject::connect(&timer, &TickTimer::tick, [&] { ++ticks; });
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QObject::disconnect(c);
-    return ticks;
-}
-
-TEST(TickTimer, StandsStillWhileTheApplicationIsInactiveAndDoesNotCatchUp) {
-    SetApplicationState(Qt::ApplicationActive);
+// The tick timer on a stepped clock. The system timer's wait is taken to end at
+// every step, as often as the step makes it: the tick must keep its own pace.
+struct SteppedTick {
+    qint64 nowNs = 0;
+    bool active = true;
+    qint64 slowTickNs = 0; // the next tick takes this long
     TickTimer timer;
-    timer.setActiveQuery([] { return gActive; });
-    timer.start();
-    EXPECT_GT(TicksDuring(timer, 200), 0);
+    QList<qint64> ticksAt; // the clock at each tick
 
-    SetApplicationState(Qt::ApplicationInactive);
-    EXPECT_EQ(TicksDuring(timer, 300), 0);
-    EXPECT_TRUE(timer.isActive()) << "on, but not firing";
+    SteppedTick() {
+        timer.setClock([this] { return nowNs; });
+        timer.setActiveQuery([this] { return active; });
+        QObject::connect(&timer, &TickTimer::tick, &timer, [this] {
+            ticksAt << nowNs;
+            nowNs += std::exchange(slowTickNs, 0);
+        });
+    }
+    // Steps the clock for ms milliseconds; returns the ticks on the way.
+    int run(qint64 ms, qint64 stepNs = Ms) {
+        const qsizetype before = ticksAt.size();
+        for (const qint64 end = nowNs + ms * Ms; nowNs < end;) {
+            nowNs += stepNs;
+            timer.wake();
+        }
+        return int(ticksAt.size() - before);
+    }
+    void setApplicationState(Qt::ApplicationState state) {
+        active = state == Qt::ApplicationActive;
+        emit qGuiApp->applicationStateChanged(state);
+    }
+    qint64 shortestGapFrom(qsizetype first) const {
+        qint64 shortest = std::numeric_limits<qint64>::max();
+        for (qsizetype i = first + 1; i < ticksAt.size(); ++i)
+            shortest = std::min(shortest, ticksAt[i] - ticksAt[i - 1]);
+        return shortest;
+    }
+};
 
-    SetApplicationState(Qt::ApplicationActive);
+TEST(TickTimer, TicksSixtyTimesASimulatedSecondHoweverOftenItIsWoken) {
+    const struct {
+        const char* name;
+        qint64 stepNs;
+    } cases[] = {{"woken every 0.1 ms", Ms / 10}, {"every 1 ms", Ms}, {"every 5 ms", 5 * Ms}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedTick t;
+        t.timer.start();
+        EXPECT_EQ(t.run(1000, c.stepNs), 60);
+        EXPECT_EQ(t.run(9000, c.stepNs), 540) << "no drift";
+        EXPECT_GE(t.shortestGapFrom(0), 15 * Ms) << "at most one tick a millisecond, and evenly paced";
+    }
+}
+
+TEST(TickTimer, StartingARunningTimerKeepsItsPaceAndStoppingEndsTheTicks) {
+    SteppedTick t;
+    t.timer.start();
+    EXPECT_EQ(t.run(10), 0);
+    t.timer.start();
+    EXPECT_EQ(t.run(7), 1) << "the first tick is due 1/60 s after the first start";
+    EXPECT_EQ(t.run(100), 6);
+
+    t.timer.stop();
+    EXPECT_FALSE(t.timer.isActive());
+    EXPECT_EQ(t.run(100), 0);
+    t.timer.stop(); // stopping a stopped timer does nothing
+    t.timer.start();
+    EXPECT_EQ(t.run(16), 0) << "a new start counts from that moment";
+    EXPECT_EQ(t.run(1), 1);
+}
+
+TEST(TickTimer, StandsStillWhileTheApplicationIsInactiveAndGoesOnWithoutCatchingUp) {
+    SteppedTick t;
+    t.timer.start();
+    EXPECT_EQ(t.run(100), 6);
+
+    t.setApplicationState(Qt::ApplicationInactive);
+    EXPECT_EQ(t.run(300), 0);
+    EXPECT_TRUE(t.timer.isActive()) << "on, but not ticking";
+
+    t.setApplicationState(Qt::ApplicationActive);
     // 300 ms missed would be 18 ticks; coming back counts afresh.
-    EXPECT_LE(TicksDuring(timer, 50), 5);
-    timer.stop();
-    EXPECT_EQ(TicksDuring(timer, 100), 0);
+    EXPECT_EQ(t.run(16), 0);
+    EXPECT_EQ(t.run(1), 1);
+    EXPECT_EQ(t.run(1000), 60);
+
+    // Started while inactive: the ticks begin when the application is active.
+    SteppedTick late;
+    late.setApplicationState(Qt::ApplicationInactive);
+    late.timer.start();
+    EXPECT_EQ(late.run(100), 0);
+    late.setApplicationState(Qt::ApplicationActive);
+    EXPECT_EQ(late.run(100), 6);
+}
+
+TEST(TickTimer, ASlowTickIsFollowedByNoBurstOfTicks) {
+    SteppedTick t;
+    t.timer.start();
+    EXPECT_EQ(t.run(100), 6);
+    t.slowTickNs = 200 * Ms;
+    EXPECT_EQ(t.run(17), 1); // that tick took 200 ms
+    const qsizetype slow = t.ticksAt.size() - 1;
+    // 200 ms missed would be 12 ticks at once: the tick that is due comes at
+    // once, and the pace goes on from it.
+    EXPECT_EQ(t.run(100), 6);
+    EXPECT_GE(t.shortestGapFrom(slow), 15 * Ms);
+}
+
+TEST(TickTimer, TicksOnTheSystemClock) {
+    TickTimer timer;
+    timer.setActiveQuery([] { return true; });
+    int ticks = 0;
+    QObject::connect(&timer, &TickTimer::tick, &timer, [&] { ++ticks; });
+    timer.start();
+    QElapsedTimer bound; // against a hang only
+    bound.start();
+    while (ticks < 3 && bound.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(ticks, 3);
 }
 
 TEST(ErrorReport, ShowsOneModalBoxTitledScrubbixWithAnErrorIconAndAFullStop) {
@@ -70,12 +160,67 @@ TEST(ErrorReport, ShowsOneModalBoxTitledScrubbixWithAnErrorIconAndAFullStop) {
     EXPECT_FALSE(report.showing());
 }
 
-TEST(Sound, AMissingFileIsSilentAndNotAnError) {
+TEST(Sound, AMissingFileIsSilentAndPlayingItToTheEndDoesNotWait) {
     QtSound sound;
+    QElapsedTimer bound; // against a hang only: a found file would wait its length
+    bound.start();
     EXPECT_NO_THROW(sound.play("/nonexistent/Sounds/Point.wav"));
     EXPECT_NO_THROW(sound.playToEnd("/nonexistent/Sounds/Menu Click.wav"));
-    EXPECT_EQ(WavDurationMs(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/Sounds/Menu Click.wav")) > 0, true);
-    EXPECT_EQ(WavDurationMs("/nonexistent.wav"), -1);
+    EXPECT_LT(bound.elapsed(), 1000);
+}
+
+QByteArray Chunk(const QByteArray& id, const QByteArray& body) {
+    QByteArray c = id;
+    const quint32 size = quint32(body.size());
+    for (int i = 0; i < 4; ++i)
+        c.append(char((size >> (8 * i)) & 0xFF));
+    c += body;
+    if (body.size() % 2)
+        c.append('\0');
+    return c;
+}
+
+QByteArray Le(quint32 v, int bytes) {
+    QByteArray b;
+    for (int i = 0; i < bytes; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+    return b;
+}
+
+// A PCM format chunk: channels, sample rate, bits per sample.
+QByteArray Fmt(int channels, quint32 rate, int bits) {
+    const quint32 blockAlign = quint32(channels * bits / 8);
+    return Chunk("fmt ", Le(1, 2) + Le(quint32(channels), 2) + Le(rate, 4) + Le(rate * blockAlign, 4) +
+                             Le(blockAlign, 2) + Le(quint32(bits), 2));
+}
+
+QByteArray Riff(const QByteArray& chunks) { return "RIFF" + Le(quint32(4 + chunks.size()), 4) + "WAVE" + chunks; }
+
+TEST(Sound, TheLengthOfAWavFileComesFromItsDataSizeAndByteRate) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        int ms;
+    } cases[] = {
+        {"mono 8 kHz 8 bit, half a second", Riff(Fmt(1, 8000, 8) + Chunk("data", QByteArray(4000, 'x'))), 500},
+        {"stereo 44.1 kHz 16 bit, one second", Riff(Fmt(2, 44100, 16) + Chunk("data", QByteArray(176400, 'x'))), 1000},
+        {"an odd-sized chunk before the data is padded",
+         Riff(Fmt(1, 1000, 8) + Chunk("LIST", "abc") + Chunk("data", QByteArray(250, 'x'))), 250},
+        {"no format chunk", Riff(Chunk("data", QByteArray(100, 'x'))), -1},
+        {"no data chunk", Riff(Fmt(1, 8000, 8)), -1},
+        {"not a RIFF file", "RIFX" + Riff(Fmt(1, 8000, 8)).mid(4), -1},
+        {"cut short", Riff(Fmt(1, 8000, 8)).left(10), -1},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("s.wav");
+        scrubbix::testing::WriteBytes(path, c.file);
+        EXPECT_EQ(WavDurationMs(path), c.ms);
+    }
+    EXPECT_EQ(WavDurationMs(dir.filePath("missing.wav")), -1);
+    EXPECT_EQ(WavDurationMs(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/Sounds/Menu Click.wav")), 130)
+        << "the generator makes the click 0.13 s long";
 }
 
 TEST(Random, DrawsStayWithinTheirRange) {

@@ -144,7 +144,7 @@ void Save(const QImage& image, const QString& name) {
 }
 
 TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
-    for (const char* tool : {"Xvfb", "import", "xwininfo"})
+    for (const char* tool : {"Xvfb", "import", "xwininfo", "xdotool"})
         ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is installed by make test";
     Xvfb x;
     ASSERT_TRUE(x.start());
@@ -190,15 +190,47 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     EXPECT_TRUE(IsWhite(opening.pixel(744, 544)));
     EXPECT_GT(Count(opening, logo, [](QRgb c) { return !IsWhite(c); }), 2000) << "the maker's logo";
 
-    waitUntil(2500, 2300);
-    const QImage menu = x.screenshot().copy(client);
-    Save(menu, "startup-2.5s.png");
+    // The menu once the start panel has slid out of the window.
+    waitUntil(1300, 1200);
+    QImage menu;
+    for (;;) {
+        menu = x.screenshot().copy(client);
+        if (!IsWhite(menu.pixel(744, 544)) || clock.elapsed() > mapped + 15000)
+            break;
+        QThread::msleep(50);
+    }
+    Save(menu, "startup-menu.png");
     const QRgb table = menu.pixel(20, 20);
     EXPECT_FALSE(IsWhite(table) || IsBlack(table)) << "the table picture";
+    EXPECT_FALSE(IsWhite(menu.pixel(744, 544))) << "the start panel is gone";
     EXPECT_TRUE(IsBlack(menu.pixel(177, 170))) << "the black menu panel at (175, 167)";
     EXPECT_GT(Count(menu, QRect(175 + 86, 167 + 8, 180, 65), IsOrange), 300) << "the title picture";
     EXPECT_TRUE(IsWhite(menu.pixel(175 + 40 + 75, 167 + 88))) << "START GAME's outline";
     EXPECT_GT(Count(menu, QRect(175 + 45, 167 + 95, 140, 16), IsWhite), 40) << "START GAME's caption";
+
+    // START GAME draws the cloth at its start; an arrow key sets it going.
+    const QPoint startGame = client.topLeft() + QPoint(175 + 45 + 70, 167 + 95 + 8);
+    x.click(startGame);
+    const QRect cloth(45, 45, 60, 60);
+    QImage game0;
+    for (int i = 0; i < 100; ++i) {
+        game0 = x.screenshot().copy(client);
+        if (game0.copy(cloth) != menu.copy(cloth))
+            break;
+        QThread::msleep(50);
+    }
+    Save(game0, "game-start.png");
+    ASSERT_NE(game0.copy(cloth), menu.copy(cloth)) << "the cloth at its start place";
+    x.run("xdotool", {"key", "Right"});
+    QImage moving;
+    for (int i = 0; i < 100; ++i) {
+        QThread::msleep(50);
+        moving = x.screenshot().copy(client);
+        if (moving.copy(cloth) != game0.copy(cloth))
+            break;
+    }
+    Save(moving, "game-moving.png");
+    EXPECT_NE(moving.copy(cloth), game0.copy(cloth)) << "the tick runs: the cloth has moved";
 
     game.terminate();
     game.waitForFinished(5000);
