@@ -176,4 +176,57 @@ TEST_F(Blink, ABrokenBonusPictureIsReportedOnceWhileItKeepsFailing) {
     }
 }
 
+// A picture loaded again into the same item reaches the presented frame: the
+// frames are checked against a scene drawn from a fresh image list that holds
+// only the pictures expected.
+class Reloaded : public scrubbix::testing::GameFixture {
+protected:
+    QImage expectedScene(const TForm1& form, Bonus bonus, const QString& bonusPicture) const {
+        ImageList images;
+        AddCatalogueItems(images);
+        images.loadBitmap(ItemPunkt, form.path(StainPicturePath(form.S.StainPicture)));
+        if (!bonusPicture.isEmpty()) {
+            images.loadBitmap(ItemName(bonus), form.path(bonusPicture));
+            images.refresh(ItemName(bonus));
+        }
+        DrawSurface surface;
+        DrawScene(images, surface, form.S);
+        return surface.presented();
+    }
+};
+
+TEST_F(Reloaded, TheNextStainsPictureShowsInTheFrameOfItsTick) {
+    TForm1& form = start();
+    random.draws = {630, 430, 0}; // the first stain, Stain1, at (660, 460)
+    form.LStartGameMouseUp();
+    EXPECT_EQ(form.surface.presented(), expectedScene(form, Bonus::Green12, {}));
+    form.FormKeyDown(39);
+    form.S.StainX = form.S.PlayerX + 15;
+    form.S.StainY = form.S.PlayerY + 15;
+    random.draws = {2, 600, 0}; // Stain3, in the right column at (630, 30)
+    form.TActionTimer();
+    ASSERT_EQ(form.S.StainPicture, 3);
+    ASSERT_EQ(form.S.StainX, 630);
+    EXPECT_EQ(form.surface.presented(), expectedScene(form, Bonus::Green12, {}));
+}
+
+TEST_F(Reloaded, EachBlinkPictureShowsFromTheFrameAfterItsLoad) {
+    TForm1& form = start();
+    random.draws = {630, 430, 0};
+    form.LStartGameMouseUp();
+    const Bonus bonus = Bonus::RedMoreSpeed;
+    form.S.bonusX(bonus) = 480; // placed as a stain pickup places it, with its labelled picture
+    form.S.bonusY(bonus) = 435;
+    form.DXList1.loadBitmap(ItemName(bonus), form.path(LabelledPicture(bonus)));
+    form.S.BlinkPhase = 0;
+    form.TSchriftTimer(); // loads the plain picture; the bonus, never refreshed, is not seen yet
+    EXPECT_EQ(form.surface.presented(), expectedScene(form, bonus, {}));
+    for (const QString& shown : {PlainPicture(bonus), LabelledPicture(bonus), PlainPicture(bonus)}) {
+        SCOPED_TRACE(shown.toStdString());
+        form.TSchriftTimer();
+        EXPECT_EQ(form.surface.presented(), expectedScene(form, bonus, shown));
+    }
+    EXPECT_NE(expectedScene(form, bonus, PlainPicture(bonus)), expectedScene(form, bonus, LabelledPicture(bonus)));
+}
+
 } // namespace

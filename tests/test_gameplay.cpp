@@ -3,6 +3,7 @@
 #include "game/Notice.h"
 #include "shell/Catalogue.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 #include <deque>
@@ -420,17 +421,22 @@ TEST_F(Gameplay, TheTwoNoticeTimersLeaveEachOthersMessagesAlone) {
 TEST_F(Gameplay, ASecondMessageDoesNotRestartARunningNoticeTimer) {
     newGame();
     key(39);
+    // Read on the timer's own countdown, to the millisecond: a restart would set
+    // it back to 1500.
+    f->Status.THinweisBonus->setTimerType(Qt::PreciseTimer);
     f->S.bonusX(Bonus::Green12) = f->S.PlayerX;
     f->S.bonusY(Bonus::Green12) = f->S.PlayerY;
     tick();
     ASSERT_TRUE(f->Status.THinweisBonus->isActive());
-    const int before = f->Status.THinweisBonus->remainingTime();
-    QThread::msleep(400); // well past the 5 % slack of a coarse 1500 ms timer
+    QElapsedTimer bound; // against a hang only
+    bound.start();
+    while (f->Status.THinweisBonus->remainingTime() > 1450 && bound.elapsed() < 5000)
+        QThread::msleep(5);
     f->S.bonusX(Bonus::RedMoreSpeed) = f->S.PlayerX;
     f->S.bonusY(Bonus::RedMoreSpeed) = f->S.PlayerY;
     tick();
     EXPECT_EQ(f->Status.LHinweis->text(), "A lot more speed!");
-    EXPECT_LT(f->Status.THinweisBonus->remainingTime(), before - 250);
+    EXPECT_LE(f->Status.THinweisBonus->remainingTime(), 1450);
 }
 
 TEST_F(Gameplay, GermanNoticesDriveThePhasesAsTheEnglishOnesDo) {
@@ -573,6 +579,28 @@ TEST_F(Gameplay, ABrokenBonusPictureIsReportedOnceAndTheBonusWaitsForAGoodLoad) 
     EXPECT_EQ(f->S.Points, 3);
     EXPECT_EQ(errors.shown.size(), 1);
     EXPECT_TRUE(f->TAction->isActive());
+}
+
+TEST_F(Gameplay, OnALifeLostNoticeARealArrowKeyWaitsAndACharacterBringsTheNextLifeAndItsFrame) {
+    newGame();
+    crashLeft(); // the cloth stops at (0, 45)
+    const QImage crashFrame = f->surface.presented();
+    QTest::keyClick(f, Qt::Key_Right);
+    EXPECT_FALSE(f->TAction->isActive());
+    EXPECT_EQ(f->Status.LHinweis->text(), LifeLostEn);
+    EXPECT_EQ(f->S.PlayerX, 0);
+    EXPECT_EQ(f->surface.presented(), crashFrame);
+
+    QTest::keyClick(f, Qt::Key_Return);
+    EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
+    EXPECT_FALSE(f->TAction->isActive());
+    const QImage frame = f->surface.presented();
+    const QImage table = backgroundFrame();
+    EXPECT_TRUE(SameBox(frame, table, {0, 45, 45, 60})) << "no cloth where it crashed";
+    EXPECT_FALSE(SameBox(frame, table, {45, 45, 60, 60})) << "the cloth at its start place";
+    DrawSurface expected;
+    DrawScene(f->DXList1, expected, f->S);
+    EXPECT_EQ(frame, expected.presented());
 }
 
 } // namespace

@@ -235,6 +235,8 @@ TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
         {"a pasted line break", "", "Ann\r\nBob\n", "AnnBob"},
         {"a pasted lone CR and tab", "", "x\ry\tz", "xyz"},
         {"pasted control characters", "", QString("a") + QChar(0x01) + QChar(0x85) + QChar(0x2028) + "b", "ab"},
+        {"pasted controls that the file could hold", "",
+         QString("a") + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D) + "b", "ab"},
         {"pasted into typed text", "Jo", QString::fromUtf8("\nhn→"), "John"},
         {"composed by an input method", "", "", QString::fromUtf8("Ré"), QString::fromUtf8("R\né中")},
     };

@@ -322,4 +322,32 @@ TEST_F(Menu, QuitClosesTheWindowOnlyAfterItsClickHasPlayedToTheEnd) {
     EXPECT_FALSE(f.isVisible());
 }
 
+TEST_F(Menu, APressOnALabelAndAReleaseOutsideItIsNoClick) {
+    const struct {
+        const char* name;
+        TLabel* TForm1::MenuPage::*label;
+        QPoint outside; // from the label's bottom-right corner
+    } cases[] = {
+        {"GERMAN, released to the right", &TForm1::MenuPage::LGerman, {5, -5}},
+        {"GERMAN, released below", &TForm1::MenuPage::LGerman, {-5, 3}},
+        {"the web address, released to the right", &TForm1::MenuPage::Lde, {5, -5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1& f = open("1");
+        TLabel* label = f.Menu.*c.label;
+        QTest::mousePress(label, Qt::LeftButton, {}, label->rect().center());
+        QTest::mouseRelease(label, Qt::LeftButton, {}, label->rect().bottomRight() + c.outside);
+        EXPECT_EQ(f.Language, 1);
+        EXPECT_EQ(readFile("Language\\Language.sbx"), "1");
+        EXPECT_TRUE(url.opened.isEmpty());
+
+        // Pressed and released on it, it is a click.
+        QTest::mousePress(label, Qt::LeftButton, {}, label->rect().center());
+        QTest::mouseRelease(label, Qt::LeftButton, {}, label->rect().bottomRight() - QPoint(1, 1));
+        EXPECT_TRUE(f.Language == 2 || url.opened.size() == 1);
+        url.opened.clear();
+    }
+}
+
 } // namespace

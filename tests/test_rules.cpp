@@ -265,7 +265,7 @@ TEST(BonusPickup, TouchingTheBonusBoxCountsAndOnePixelAwayDoesNot) {
 }
 
 TEST(BonusEffects, GreenLessSpeedSlowsByTwoFourOrSixButNeverBelowTwo) {
-    const int cases[][2] = {{8, 6}, {10, 6}, {12, 6}, {14, 8}, {6, 4}, {4, 2}, {2, 2}, {40, 34}};
+    const int cases[][2] = {{8, 6}, {9, 5}, {10, 6}, {11, 7}, {12, 6}, {14, 8}, {6, 4}, {4, 2}, {2, 2}, {40, 34}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);
         EXPECT_EQ(SpeedAfterGreenLessSpeed(c[0]), c[1]);
@@ -421,6 +421,10 @@ TEST(StainPlacement, DrawsAPlaceOnTheTrackAndOnceMoreAcrossFromANearPlayer) {
          260,
          {661, 461, 331, 231}},
         {"near the player: lower-right to the top band", 650, 450, {630, 430, 61, 60}, 91, 90, {661, 461, 331, 61}},
+        {"near the player: a gap of 70 px to the left is not", 200, 45, {70, 1, 15}, 100, 45, {661, 2, 61}},
+        {"near the player: a gap of 69 px to the left is", 200, 45, {71, 1, 15, 0, 0}, 360, 430, {661, 2, 61, 331, 61}},
+        {"near the player: a gap of 70 px below is not", 45, 100, {15, 200}, 45, 230, {661, 461}},
+        {"near the player: a gap of 69 px below is", 45, 100, {15, 199, 300, 0}, 660, 260, {661, 461, 331, 231}},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -642,6 +646,7 @@ TEST_F(BonusTick, YellowRiskTurnsIntoAnotherBonusCollectedInTheSameTick) {
         SetUp();
         e.log.clear();
         r.reseeds = 0;
+        r.asked.clear();
         r.draws = {k};
         put(Bonus::YellowRisk);
         s.bonusX(turned[k]) = 480; // wherever it was
@@ -652,6 +657,7 @@ TEST_F(BonusTick, YellowRiskTurnsIntoAnotherBonusCollectedInTheSameTick) {
         EXPECT_EQ(s.bonusX(turned[k]), s.PlayerX);
         EXPECT_EQ(e.count("THinweisBonus"), 1);
         EXPECT_EQ(r.reseeds, 1);
+        EXPECT_EQ(r.asked, QList<int>{4}) << "one of exactly the four others";
     }
     EXPECT_EQ(s.WallTop, WallBottomBand) << "it may be the wall";
 }
@@ -662,6 +668,13 @@ TEST_F(BonusTick, RedWallRisesInTheHalfAwayFromThePlayerAndAStandingOneOnlyResta
     s.bonusY(Bonus::RedWall) = 246;
     BonusPickups(s, r, e);
     EXPECT_EQ(s.WallTop, WallTopBand);
+
+    SetUp(); // on the middle line the player is in the upper half
+    put(Bonus::RedWall);
+    s.PlayerY = 245;
+    s.bonusY(Bonus::RedWall) = 245;
+    BonusPickups(s, r, e);
+    EXPECT_EQ(s.WallTop, WallBottomBand);
 
     SetUp();
     s.WallTop = WallBottomBand;
@@ -718,8 +731,30 @@ TEST(CrashHandling, AStainWipedUpInTheCrashTickStillCounts) {
 }
 
 TEST(NoticeTexts, AreExactInBothLanguagesAndThePhaseTestsAcceptEither) {
-    EXPECT_EQ(NoticeText(Notice::StartHint, 1).size(), 74);
-    EXPECT_EQ(NoticeText(Notice::GameOver, 2), "Game over. Weiter mit der Eingabetaste.");
+    const QColor yellow(255, 255, 0), lime(0, 255, 0), red(255, 0, 0);
+    const struct {
+        Notice notice;
+        const char* english;
+        const char* german;
+        QColor colour;
+    } messages[] = {
+        {Notice::StartHint, "Clean the table by using your arrow keys \"up\", \"down\", \"left\" and \"right\"!",
+         "Reinigen Sie den Tisch durch Gebrauch der Pfeiltasten!", yellow},
+        {Notice::MoreSpeed, "More speed!", "Schneller!", yellow},
+        {Notice::LessSpeed, "Less speed!", "Langsamer!", lime},
+        {Notice::NewPoints, "12 new points!", "12 neue Punkte!", lime},
+        {Notice::ALotMoreSpeed, "A lot more speed!", "Viel schneller!", red},
+        {Notice::AvoidTheWall, "Avoid the wall!", "Meiden Sie die Mauer!", red},
+        {Notice::LifeLost, "Life lost. Press Enter to start your next life.",
+         "Leben verloren. Weiter mit der Eingabetaste.", yellow},
+        {Notice::GameOver, "Game over. Press Enter to continue.", "Game over. Weiter mit der Eingabetaste.", yellow},
+    };
+    for (const auto& m : messages) {
+        SCOPED_TRACE(m.english);
+        EXPECT_EQ(NoticeText(m.notice, 1), m.english);
+        EXPECT_EQ(NoticeText(m.notice, 2), m.german);
+        EXPECT_EQ(NoticeColour(m.notice), m.colour);
+    }
     EXPECT_TRUE(ShowsCrashNotice("Leben verloren. Weiter mit der Eingabetaste."));
     EXPECT_TRUE(ShowsCrashNotice("Game over. Press Enter to continue."));
     EXPECT_FALSE(ShowsCrashNotice("game over. Press Enter to continue."));
@@ -727,9 +762,6 @@ TEST(NoticeTexts, AreExactInBothLanguagesAndThePhaseTestsAcceptEither) {
     EXPECT_TRUE(ShowsBonusNotice("Meiden Sie die Mauer!"));
     EXPECT_FALSE(ShowsBonusNotice("Schneller!"));
     EXPECT_FALSE(ShowsStartHint(NoticeText(Notice::StartHint, 1), 2)) << "only the current language's hint";
-    EXPECT_EQ(NoticeColour(Notice::NewPoints), QColor(0, 255, 0));
-    EXPECT_EQ(NoticeColour(Notice::AvoidTheWall), QColor(255, 0, 0));
-    EXPECT_EQ(NoticeColour(Notice::MoreSpeed), QColor(255, 255, 0));
 }
 
 } // namespace

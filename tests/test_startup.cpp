@@ -3,6 +3,7 @@
 #include "shell/Catalogue.h"
 
 #include <QDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
@@ -142,6 +143,32 @@ TEST_F(StartUp, ClosingTheMainWindowWritesNothing) {
     form.close();
     EXPECT_EQ(readFile("Language\\Language.sbx"), language);
     EXPECT_EQ(readFile("High Score\\High Score.sbx"), scores);
+}
+
+TEST_F(StartUp, TheTimersHaveTheirPeriodsAndOnlyTheBlinkAndTheHelpWindowsRunFromTheStart) {
+    start();
+    const struct {
+        QWidget* window;
+        const char* name;
+        int interval;
+        bool running;
+    } cases[] = {
+        {form.get(), "TStart", 1000, false},
+        // The slide: window timers deliver about 10 ms at best, so that is its step.
+        {form.get(), "TAusblenden", 10, false},
+        {form.get(), "TSchrift", 500, true},
+        {form.get(), "THinweis", 1500, false},
+        {form.get(), "THinweisBonus", 1500, false},
+        {help.get(), "Timer1", 1000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* timer = c.window->findChild<QTimer*>(QString::fromLatin1(c.name));
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->interval(), c.interval);
+        EXPECT_EQ(timer->isActive(), c.running);
+    }
+    EXPECT_FALSE(form->TAction->isActive());
 }
 
 } // namespace
