@@ -94,6 +94,7 @@ TEST(TickTimer, StandsStillWhileTheApplicationIsInactiveAndGoesOnWithoutCatching
     EXPECT_EQ(t.run(100), 6);
 
     t.setApplicationState(Qt::ApplicationInactive);
+    EXPECT_EQ(t.run(17, 17 * Ms), 0) << "not even when the wait for the next tick ends";
     EXPECT_EQ(t.run(300), 0);
     EXPECT_TRUE(t.timer.isActive()) << "on, but not ticking";
 

@@ -211,9 +211,12 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     // START GAME draws the cloth at its start; an arrow key sets it going.
     const QPoint startGame = client.topLeft() + QPoint(175 + 45 + 70, 167 + 95 + 8);
     x.click(startGame);
+    // The pointer leaves the window; the keys still reach it.
+    x.run("xdotool", {"mousemove", "1020", "764"});
     const QRect cloth(45, 45, 60, 60);
     QImage game0;
-    for (int i = 0; i < 100; ++i) {
+    const qint64 clicked = clock.elapsed();
+    while (clock.elapsed() < clicked + 10000) {
         game0 = x.screenshot().copy(client);
         if (game0.copy(cloth) != menu.copy(cloth))
             break;
@@ -223,7 +226,8 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     ASSERT_NE(game0.copy(cloth), menu.copy(cloth)) << "the cloth at its start place";
     x.run("xdotool", {"key", "Right"});
     QImage moving;
-    for (int i = 0; i < 100; ++i) {
+    const qint64 pressed = clock.elapsed();
+    while (clock.elapsed() < pressed + 10000) {
         QThread::msleep(50);
         moving = x.screenshot().copy(client);
         if (moving.copy(cloth) != game0.copy(cloth))
