@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <QFile>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace scrubbix {
@@ -71,37 +72,29 @@ void ImageList::refresh(const QString& name) {
     item.drawable = keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-DrawSurface::DrawSurface(int width, int height)
-    : back_(width, height, QImage::Format_RGB32), front_(width, height, QImage::Format_RGB32) {
-    back_.fill(Qt::black);
-    front_.fill(Qt::black);
+DrawSurface::DrawSurface(int width, int height) : frame_(width, height, QImage::Format_RGB32) {
+    frame_.fill(Qt::black);
 }
 
-void DrawSurface::fillBlack() {
-    back_.fill(Qt::black);
-    drawing_.clear();
-}
+void DrawSurface::fillBlack() { drawing_.clear(); }
 
 void DrawSurface::draw(const ImageList::Item& item, int x, int y) {
     if (item.drawable.isNull())
         return;
-    const QRect target(x, y, item.drawable.width(), item.drawable.height());
-    if (!target.intersects(back_.rect()))
+    const QRect box = QRect(x, y, item.drawable.width(), item.drawable.height()).intersected(frame_.rect());
+    if (box.isEmpty())
         return;
-    QPainter painter(&back_);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(x, y, item.drawable);
-    drawing_.push_back({item.drawable.cacheKey(), target.intersected(back_.rect())});
+    drawing_.push_back({item.drawable, box, QPoint(x, y)});
 }
 
 QRegion DrawSurface::changedSincePresented() const {
     if (!anyPresented_)
-        return QRegion(back_.rect());
+        return QRegion(frame_.rect());
     QRegion changed;
     const std::size_t n = std::max(drawing_.size(), presentedDrawing_.size());
     for (std::size_t i = 0; i < n; ++i) {
         const bool inNew = i < drawing_.size(), inOld = i < presentedDrawing_.size();
-        if (inNew && inOld && drawing_[i] == presentedDrawing_[i])
+        if (inNew && inOld && drawing_[i].sameAs(presentedDrawing_[i]))
             continue;
         if (inNew)
             changed += drawing_[i].box;
@@ -113,15 +106,37 @@ QRegion DrawSurface::changedSincePresented() const {
 
 void DrawSurface::present() {
     const QRegion changed = changedSincePresented();
-    // Every frame starts with a fill, so the old front can be the next back buffer.
-    std::swap(back_, front_);
+    if (!changed.isEmpty()) {
+        // One painter for the whole frame; each changed rectangle gets the black
+        // fill and then the parts of the pictures that lie in it, in order.
+        QPainter painter(&frame_);
+        for (const QRect& r : changed) {
+            const bool coveredByFirst =
+                !drawing_.empty() && !drawing_.front().image.hasAlphaChannel() && drawing_.front().box.contains(r);
+            if (!coveredByFirst) // the table hides the black everywhere
+                painter.fillRect(r, Qt::black);
+            for (const Drawn& d : drawing_) {
+                const QRect part = d.box.intersected(r);
+                if (!part.isEmpty())
+                    painter.drawImage(part.topLeft(), d.image, part.translated(-d.at));
+            }
+        }
+    }
     std::swap(drawing_, presentedDrawing_);
     drawing_.clear();
     anyPresented_ = true;
     ++presents_;
-    // Only the changed part goes to the window system: the frame itself is always drawn whole.
     if (onPresent_ && !changed.isEmpty())
         onPresent_(changed);
+}
+
+QImage DrawSurface::drawnWhole() const {
+    QImage whole(frame_.size(), frame_.format());
+    whole.fill(Qt::black);
+    QPainter painter(&whole);
+    for (const Drawn& d : presentedDrawing_)
+        painter.drawImage(d.at, d.image);
+    return whole;
 }
 
 SurfaceWidget::SurfaceWidget(DrawSurface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
@@ -129,10 +144,13 @@ SurfaceWidget::SurfaceWidget(DrawSurface& surface, QWidget* parent) : QWidget(pa
     surface_.setOnPresent([this](const QRegion& changed) { update(changed); });
 }
 
-void SurfaceWidget::paintEvent(QPaintEvent*) {
+void SurfaceWidget::paintEvent(QPaintEvent* e) {
+    // Only the rectangles asked for: the rest of the window keeps what it shows.
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(0, 0, surface_.presented().width(), surface_.presented().height()), surface_.presented());
+    const QImage& frame = surface_.presented();
+    for (const QRect& r : e->region())
+        painter.drawImage(r.topLeft(), frame, r);
 }
 
 } // namespace scrubbix

@@ -32,7 +32,13 @@ private:
     QHash<QString, Item> items_;
 };
 
-// The 750 x 550 back buffer. Frames are drawn whole and then presented.
+// The 750 x 550 drawing surface. A frame is fillBlack(), the pictures in
+// drawing order, then present(). The pictures are only noted until the present,
+// which draws into the shown frame just where this frame differs from the last
+// one: the union of the boxes of every picture that is new, moved, changed or
+// gone, with everything of the frame that lies there drawn again in order. So
+// the shown frame is always the frame drawn whole, at the cost of the changed
+// boxes alone; a new table picture changes all of it.
 class DrawSurface {
 public:
     DrawSurface(int width = 750, int height = 550);
@@ -41,24 +47,23 @@ public:
     void draw(const ImageList::Item& item, int x, int y); // may lie partly or wholly off the surface
     void present();
 
-    const QImage& presented() const { return front_; }
-    const QImage& backBuffer() const { return back_; }
+    const QImage& presented() const { return frame_; }
+    // The last presented frame drawn whole from black, for comparing with presented().
+    QImage drawnWhole() const;
     int presentCount() const { return presents_; }
     // Told after each present which part of the shown frame changed.
     void setOnPresent(std::function<void(const QRegion&)> f) { onPresent_ = std::move(f); }
 
 private:
-    // What a frame drew, in order: two frames with equal lists are equal
-    // outside the boxes of the entries that differ.
     struct Drawn {
-        qint64 image;
-        QRect box;
-        bool operator==(const Drawn&) const = default;
+        QImage image; // shares the item's drawable as it was at the draw
+        QRect box;    // where it lies, clipped to the surface
+        QPoint at;
+        bool sameAs(const Drawn& o) const { return image.cacheKey() == o.image.cacheKey() && at == o.at; }
     };
     QRegion changedSincePresented() const;
 
-    QImage back_;
-    QImage front_;
+    QImage frame_;
     std::vector<Drawn> drawing_, presentedDrawing_;
     bool anyPresented_ = false;
     int presents_ = 0;

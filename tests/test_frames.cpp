@@ -2,6 +2,7 @@
 #include "game/Frames.h"
 #include "shell/Catalogue.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
@@ -86,6 +87,99 @@ TEST(BackgroundFrame, ShowsTheTableAlone) {
     DrawScene(f.images, f.surface, f.s);
     DrawBackground(f.images, f.surface);
     EXPECT_EQ(f.surface.presented(), Solid(750, 550, FlatScene::TableColour));
+}
+
+// A played game: every frame the surface presents, drawn only where it changed,
+// must equal the same frame drawn whole from black.
+class PlayedFrames : public scrubbix::testing::GameFixture {
+protected:
+    void step(const std::function<void()>& handler) {
+        const int before = f->surface.presentCount();
+        handler();
+        ASSERT_LE(f->surface.presentCount(), before + 1);
+        if (f->surface.presentCount() == before)
+            return;
+        ++frames;
+        for (Bonus b : AllBonuses)
+            bonusFrames += IsShown(f->S.bonusY(b)) ? 1 : 0;
+        ASSERT_EQ(f->surface.presented(), f->surface.drawnWhole()) << "frame " << frames;
+    }
+    void key(int vk) {
+        step([&] { f->dispatch([&] { f->FormKeyDown(vk); }); });
+    }
+    void character() {
+        step([&] { f->dispatch([&] { f->FormKeyPress(); }); });
+    }
+    void blink() {
+        step([&] { f->dispatchTimer([&] { f->TSchriftTimer(); }); });
+    }
+    void tick() {
+        step([&] { f->dispatchTimer([&] { f->TActionTimer(); }); });
+    }
+    // Round the track clockwise, turning early enough for the highest speeds.
+    void steer() {
+        const GameState& s = f->S;
+        if (s.Direction == Rechts && s.PlayerX >= 610)
+            key(40);
+        else if (s.Direction == Unten && s.PlayerY >= 420)
+            key(37);
+        else if (s.Direction == Links && s.PlayerX <= 40)
+            key(38);
+        else if (s.Direction == Oben && s.PlayerY <= 40)
+            key(39);
+    }
+    TForm1* f = nullptr;
+    int frames = 0, bonusFrames = 0;
+};
+
+TEST_F(PlayedFrames, EveryPresentedFrameEqualsTheFrameDrawnWhole) {
+    f = &start();
+    step([&] { f->TStartTimer(); }); // the table over the black window
+    step([&] { f->dispatch([&] { f->LStartGameMouseUp(); }); });
+    blink(); // standing before the first key
+    key(39);
+    bool wallStood = false;
+    int crashes = 0, games = 1;
+    for (int i = 1; i <= 3000 && !HasFatalFailure(); ++i) {
+        GameState& s = f->S;
+        if (!f->TAction->isActive()) { // crashed: stand a while, then the next life or game
+            ++crashes;
+            blink();
+            blink();
+            character();
+            if (f->PAction->isHidden()) {
+                if (games == 3)
+                    break;
+                ++games;
+                step([&] { f->dispatch([&] { f->LStartGameMouseUp(); }); });
+            }
+            key(39);
+            continue;
+        }
+        if (i % 20 == 0) { // wipe a stain up next tick: speed-ups, bonus draws
+            s.StainX = s.PlayerX + 15;
+            s.StainY = s.PlayerY + 15;
+        }
+        if (i % 90 == 0) // take a shown bonus, leaving the others to blink
+            for (Bonus b : AllBonuses)
+                if (IsShown(s.bonusY(b))) {
+                    s.bonusX(b) = s.PlayerX + 10;
+                    s.bonusY(b) = s.PlayerY + 10;
+                    break;
+                }
+        if (i % 31 == 0)
+            blink();
+        // Stop steering now and then: a run into the edge or the wall.
+        if (i % 400 > 40)
+            steer();
+        tick();
+        wallStood = wallStood || s.wallStands();
+    }
+    EXPECT_GT(frames, 500);
+    EXPECT_GT(bonusFrames, 50);
+    EXPECT_TRUE(wallStood);
+    EXPECT_GE(crashes, 3);
+    EXPECT_GE(games, 2) << "a game over and a new game";
 }
 
 class Blink : public scrubbix::testing::GameFixture {};
