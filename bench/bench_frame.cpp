@@ -1,11 +1,16 @@
 // The scene frame on the real surface class, against a baseline of one fill
-// plus one 750 x 550 picture.
+// plus one 750 x 550 picture (a frame drawn whole). The player moves every
+// frame as in play, so each frame has something to draw.
 #include "game/Frames.h"
 #include "platform/Surface.h"
 #include "shell/Catalogue.h"
 
-#include <QDir>
+#include <QPainter>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 using namespace scrubbix;
 
@@ -28,29 +33,59 @@ struct Pictures {
         s.bonusX(Bonus::Green12) = 0;
         s.bonusY(Bonus::Green12) = 525;
     }
+    // Six pixels right along the top band, back to the left before the corner.
+    void movePlayer() { s.PlayerX = s.PlayerX >= 600 ? 100 : s.PlayerX + 6; }
 };
 
 void BM_BaselineFillAndTable(benchmark::State& state) {
     Pictures p;
-    DrawSurface surface;
     p.images.refresh(ItemHintergrund);
+    const QImage& table = p.images.find(ItemHintergrund).drawable;
+    QImage frame(750, 550, QImage::Format_RGB32);
     for (auto _ : state) {
-        surface.fillBlack();
-        surface.draw(p.images.find(ItemHintergrund), 0, 0);
-        benchmark::DoNotOptimize(surface.backBuffer().constBits());
+        frame.fill(Qt::black);
+        QPainter(&frame).drawImage(0, 0, table);
+        benchmark::DoNotOptimize(frame.constBits());
     }
 }
 BENCHMARK(BM_BaselineFillAndTable)->Unit(benchmark::kMicrosecond);
 
+// Back to back: the caches stay warm.
 void BM_SceneFrame(benchmark::State& state) {
     Pictures p;
     DrawSurface surface;
     for (auto _ : state) {
+        p.movePlayer();
         DrawScene(p.images, surface, p.s);
         benchmark::DoNotOptimize(surface.presented().constBits());
     }
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
+
+// Once every 16.7 ms, as in play: between frames the thread sleeps, and the
+// frame finds its caches cold. Reports the median and the 90th percentile.
+void BM_SceneFramePaced(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Pictures p;
+    DrawSurface surface;
+    DrawScene(p.images, surface, p.s);
+    std::vector<double> us;
+    auto due = Clock::now();
+    for (auto _ : state) {
+        due += std::chrono::nanoseconds(1'000'000'000 / 60);
+        std::this_thread::sleep_until(due);
+        const auto start = Clock::now();
+        p.movePlayer();
+        DrawScene(p.images, surface, p.s);
+        const std::chrono::duration<double> took = Clock::now() - start;
+        state.SetIterationTime(took.count());
+        us.push_back(took.count() * 1e6);
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p90_us"] = us[us.size() * 9 / 10];
+}
+BENCHMARK(BM_SceneFramePaced)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 
 // A stain picture loaded in the tick: the next frame rebuilds its drawable.
 void BM_SceneFrameAfterNewStain(benchmark::State& state) {
@@ -59,6 +94,7 @@ void BM_SceneFrameAfterNewStain(benchmark::State& state) {
     const QString stain = QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/Pictures/Stain5.bmp");
     for (auto _ : state) {
         p.images.loadBitmap(ItemPunkt, stain);
+        p.movePlayer();
         DrawScene(p.images, surface, p.s);
     }
 }

@@ -1,13 +1,21 @@
 // One game tick: the rules alone, the rules with the scene frame, and a tick in
-// which a stain is wiped up (a picture read from disk and the next place drawn).
+// which a stain is wiped up (a picture read from disk and the next place drawn);
+// and the rate of the real tick timer driving ticks that draw into a shown
+// surface widget (on the platform QT_QPA_PLATFORM names: offscreen unless set).
 #include "game/Frames.h"
 #include "game/Rules.h"
 #include "platform/Paths.h"
 #include "platform/Surface.h"
+#include "platform/TickTimer.h"
 #include "shell/Catalogue.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <random>
+#include <vector>
 
 using namespace scrubbix;
 
@@ -120,5 +128,50 @@ void BM_StainPickupTickWithoutDrawing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StainPickupTickWithoutDrawing)->Unit(benchmark::kMicrosecond);
+
+// The real tick timer for SCRUBBIX_TICK_SECONDS (3 unless set), each tick
+// moving the player and presenting the scene: mean ticks a second and the
+// largest gap between two ticks.
+void BM_TickRate(benchmark::State& state) {
+    const int seconds = qEnvironmentVariableIsSet("SCRUBBIX_TICK_SECONDS")
+                            ? std::max(1, qEnvironmentVariableIntValue("SCRUBBIX_TICK_SECONDS"))
+                            : 3;
+    GameState s = Running();
+    FixedRandom r;
+    BenchEvents e;
+    e.s = &s;
+    e.drawing = true;
+    SurfaceWidget widget(e.surface, nullptr);
+    widget.resize(SurfaceWidth, SurfaceHeight);
+    widget.show();
+    for (auto _ : state) {
+        TickTimer timer;
+        timer.setActiveQuery([] { return true; });
+        QElapsedTimer clock;
+        std::vector<qint64> at;
+        at.reserve(std::size_t(seconds) * 70);
+        QObject::connect(&timer, &TickTimer::tick, [&] {
+            at.push_back(clock.nsecsElapsed());
+            RunTick(s, r, e);
+            KeepOnTrack(s);
+        });
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        clock.start();
+        timer.start();
+        loop.exec();
+        timer.stop();
+        if (at.size() < 2) {
+            state.SkipWithError("no ticks");
+            return;
+        }
+        qint64 largest = 0;
+        for (std::size_t i = 1; i < at.size(); ++i)
+            largest = std::max(largest, at[i] - at[i - 1]);
+        state.counters["ticks_per_s"] = double(at.size() - 1) * 1e9 / double(at.back() - at.front());
+        state.counters["largest_gap_ms"] = double(largest) / 1e6;
+    }
+}
+BENCHMARK(BM_TickRate)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
