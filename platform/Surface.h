@@ -83,6 +83,11 @@ private:
     DrawSurface& surface_;
 };
 
+// How frames reach an X server, decided before the application connects: by
+// the socket, unless the player has set QT_XCB_NO_MITSHM (0 keeps Qt's shared
+// memory, any other value is Qt's own).
+void ChooseX11ImageTransfer();
+
 // Reads a Windows bitmap file; throws "Cannot open file <path>" when it cannot be
 // read and "Bitmap image is not valid: <path>" when it is no bitmap.
 QImage LoadBitmapFile(const QString& path);

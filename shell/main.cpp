@@ -1,5 +1,6 @@
 #include "help/FormHelp.h"
 #include "platform/QtServices.h"
+#include "platform/Surface.h"
 #include "shell/Form1.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QStyle>
 
 int main(int argc, char* argv[]) {
+    scrubbix::ChooseX11ImageTransfer(); // before the application connects to the display
     // Whole-number scaling keeps the 750 x 550 frame sharp on high-resolution screens.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace scrubbix;
 using scrubbix::testing::ReadBytes;
@@ -266,6 +267,40 @@ TEST(Cp1252, ACharacterTheCodePageCannotHoldIsWrittenAsAQuestionMark) {
         EXPECT_FALSE(cp1252::canEncode(s.back()));
         EXPECT_EQ(cp1252::encode("a" + s + "b"), "a" + cp1252::encode(s.chopped(1)) + "?b");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(X11ImageTransfer, GoesByTheSocketUnlessThePlayerHasChosen) {
+    const char* name = "QT_XCB_NO_MITSHM";
+    struct Case {
+        std::optional<QByteArray> set, expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, "1"}, // not set: no shared memory
+        {"0", std::nullopt}, // the player keeps shared memory
+        {"1", "1"},          // the player's own choice stays
+        {"", ""},            // set but empty: Qt's meaning, untouched
+    };
+    const bool had = qEnvironmentVariableIsSet(name);
+    const QByteArray old = qgetenv(name);
+    for (const Case& c : cases) {
+        if (c.set)
+            qputenv(name, *c.set);
+        else
+            qunsetenv(name);
+        ChooseX11ImageTransfer();
+        EXPECT_EQ(qEnvironmentVariableIsSet(name), c.expected.has_value()) << c.set.value_or("(unset)").data();
+        if (c.expected) {
+            EXPECT_EQ(qgetenv(name), *c.expected);
+        }
+    }
+    if (had)
+        qputenv(name, old);
+    else
+        qunsetenv(name);
 }
 
 } // namespace
