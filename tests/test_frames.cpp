@@ -147,7 +147,7 @@ TEST_F(PlayedFrames, EveryPresentedFrameEqualsTheFrameDrawnWhole) {
             blink();
             blink();
             character();
-            if (f->PAction->isHidden()) {
+            if (f->Status.PAction->isHidden()) {
                 if (games == 3)
                     break;
                 ++games;
