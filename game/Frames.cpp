@@ -8,10 +8,10 @@ void DrawBackground(ImageList& images, DrawSurface& surface) {
     surface.fillBlack();
     images.refresh(ItemHintergrund);
     surface.draw(images.find(ItemHintergrund), 0, 0);
-    surface.present();
+    surface.presentWhole();
 }
 
-void DrawScene(ImageList& images, DrawSurface& surface, const GameState& s) {
+void DrawScene(ImageList& images, DrawSurface& surface, const GameState& s, Redraw redraw) {
     surface.fillBlack();
     images.refresh(ItemHintergrund);
     surface.draw(images.find(ItemHintergrund), 0, 0);
@@ -28,7 +28,10 @@ void DrawScene(ImageList& images, DrawSurface& surface, const GameState& s) {
         surface.draw(images.find(name), s.bonusX(b), s.bonusY(b));
         images.refresh(name);
     }
-    surface.present();
+    if (redraw == Redraw::Whole)
+        surface.presentWhole();
+    else
+        surface.present();
 }
 
 } // namespace scrubbix

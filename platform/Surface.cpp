@@ -117,8 +117,11 @@ QRegion DrawSurface::changedSincePresented() const {
     return changed;
 }
 
-void DrawSurface::present() {
-    const QRegion changed = changedSincePresented();
+void DrawSurface::present() { presentRegion(changedSincePresented()); }
+
+void DrawSurface::presentWhole() { presentRegion(QRegion(frame_.rect())); }
+
+void DrawSurface::presentRegion(const QRegion& changed) {
     if (!changed.isEmpty()) {
         // One painter for the whole frame; each changed rectangle gets the black
         // fill and then the parts of the pictures that lie in it, in order.

@@ -46,6 +46,8 @@ public:
     void fillBlack();
     void draw(const ImageList::Item& item, int x, int y); // may lie partly or wholly off the surface
     void present();
+    // The same frame drawn and sent whole, where the table itself is new.
+    void presentWhole();
 
     const QImage& presented() const { return frame_; }
     // The last presented frame drawn whole from black, for comparing with presented().
@@ -62,6 +64,7 @@ private:
         bool sameAs(const Drawn& o) const { return image.cacheKey() == o.image.cacheKey() && at == o.at; }
     };
     QRegion changedSincePresented() const;
+    void presentRegion(const QRegion& changed);
 
     QImage frame_;
     std::vector<Drawn> drawing_, presentedDrawing_;

@@ -93,7 +93,7 @@ void TForm1::LStartGameMouseUp() {
     Status.PAction->resize(StatusPanelWidth, Status.PAction->height());
     TakeDownWall(*this);
     PlaceFirstStain(S, *services.random, events);
-    DrawSceneFrame();
+    DrawScene(DXList1, surface, S, Redraw::Whole);
     SetHighlighted(Menu.ShStartGame, Menu.LStartGame, false);
 }
 

@@ -233,11 +233,14 @@ TEST(DrawSurface, TellsWhichPartOfTheShownFrameChanged) {
     frame(51);
     surface.fillBlack();
     surface.present(); // the table is gone: everything it covered changed
-    ASSERT_EQ(told.size(), 4) << "an unchanged frame is not sent again";
+    surface.fillBlack();
+    surface.presentWhole(); // the same black frame, sent whole when asked
+    ASSERT_EQ(told.size(), 5) << "an unchanged frame is not sent again";
     EXPECT_EQ(told[0], QRegion(0, 0, 750, 550));
     EXPECT_EQ(told[1], QRegion(45, 45, 60, 60) + QRegion(51, 45, 60, 60));
     EXPECT_EQ(told[2], QRegion(51, 45, 60, 60));
     EXPECT_EQ(told[3], QRegion(0, 0, 750, 550));
+    EXPECT_EQ(told[4], QRegion(0, 0, 750, 550));
 }
 
 // The standard Windows-1252 table for 0x80..0x9F, written as the characters
