@@ -130,8 +130,8 @@ void BM_StainPickupTickWithoutDrawing(benchmark::State& state) {
 BENCHMARK(BM_StainPickupTickWithoutDrawing)->Unit(benchmark::kMicrosecond);
 
 // The real tick timer for SCRUBBIX_TICK_SECONDS (3 unless set), each tick
-// moving the player and presenting the scene: mean ticks a second and the
-// largest gap between two ticks.
+// moving the player and presenting the scene: mean ticks a second, the
+// largest gap between two ticks and how many gaps were longer than 25 ms.
 void BM_TickRate(benchmark::State& state) {
     const int seconds = qEnvironmentVariableIsSet("SCRUBBIX_TICK_SECONDS")
                             ? std::max(1, qEnvironmentVariableIntValue("SCRUBBIX_TICK_SECONDS"))
@@ -166,10 +166,14 @@ void BM_TickRate(benchmark::State& state) {
             return;
         }
         qint64 largest = 0;
-        for (std::size_t i = 1; i < at.size(); ++i)
+        int over25ms = 0;
+        for (std::size_t i = 1; i < at.size(); ++i) {
             largest = std::max(largest, at[i] - at[i - 1]);
+            over25ms += at[i] - at[i - 1] > 25'000'000 ? 1 : 0;
+        }
         state.counters["ticks_per_s"] = double(at.size() - 1) * 1e9 / double(at.back() - at.front());
         state.counters["largest_gap_ms"] = double(largest) / 1e6;
+        state.counters["gaps_over_25ms"] = over25ms;
     }
 }
 BENCHMARK(BM_TickRate)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
