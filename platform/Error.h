@@ -20,7 +20,17 @@ public:
         return GameError(QStringLiteral("Cannot create file %1").arg(path));
     }
     static GameError notAnInteger(const QString& text) {
-        return GameError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return GameError(QStringLiteral("'%1' is not a valid integer value").arg(Quoted(text)));
+    }
+
+    // A value as it is quoted in an error text: cut to QuotedLength characters
+    // and an ellipsis, so that a long line never makes the box wider than the screen.
+    static constexpr qsizetype QuotedLength = 40;
+    static QString Quoted(const QString& value) {
+        if (value.size() <= QuotedLength)
+            return value;
+        const qsizetype keep = value[QuotedLength - 1].isHighSurrogate() ? QuotedLength - 1 : QuotedLength;
+        return value.left(keep) + QChar(0x2026);
     }
 
 private:

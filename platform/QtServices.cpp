@@ -1,18 +1,19 @@
 #include "platform/QtServices.h"
 
+#include "platform/Wav.h"
+
 #include <QApplication>
 #include <QAudioDevice>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
-#include <QFile>
-#include <QFileInfo>
 #include <QMediaDevices>
 #include <QMessageBox>
 #include <QSoundEffect>
 #include <QThread>
 #include <QTime>
 #include <QUrl>
-#include <QtEndian>
+
+#include <algorithm>
 
 namespace scrubbix {
 
@@ -29,50 +30,41 @@ QSoundEffect* QtSound::effectFor(const QString& path) {
     return effect;
 }
 
-void QtSound::play(const QString& path) {
+void QtSound::stopCurrent() {
     if (current_) {
         current_->stop();
         current_ = nullptr;
     }
-    if (!haveDevice_ || !QFileInfo(path).isFile())
+}
+
+void QtSound::play(const QString& path) { start(path, ReadWavInfo(path)); }
+
+void QtSound::start(const QString& path, const WavInfo& info) {
+    stopCurrent();
+    // A file Qt's decoder could choke on is silent, like a missing one.
+    if (!haveDevice_ || !info.playable)
         return;
     current_ = effectFor(path);
     current_->play();
 }
 
 void QtSound::playToEnd(const QString& path) {
-    play(path);
+    const WavInfo info = ReadWavInfo(path);
+    start(path, info);
     if (!current_)
         return;
-    // Without a device isPlaying() can stay true for ever: bound the wait by the file's length.
-    const int length = WavDurationMs(path);
-    QDeadlineTimer deadline(qMax(0, length) + 300);
-    QDeadlineTimer minimum(qMax(0, length));
-    while (!deadline.hasExpired() && (!minimum.hasExpired() || current_->isPlaying())) {
+    // Without a device isPlaying() can stay true for ever: the wait is bounded
+    // by the sound's own length, and by MaxPlayToEndMs for a long one.
+    QDeadlineTimer deadline(std::min<qint64>(info.durationMs(), MaxPlayToEndMs));
+    bool started = false;
+    while (!deadline.hasExpired() && current_->status() != QSoundEffect::Error) {
+        if (current_->isPlaying())
+            started = true;
+        else if (started)
+            break;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         QThread::msleep(5);
     }
-}
-
-int WavDurationMs(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = file.read(1 << 16);
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return -1;
-    quint32 byteRate = 0;
-    qsizetype pos = 12;
-    while (pos + 8 <= bytes.size()) {
-        const QByteArray id = bytes.mid(pos, 4);
-        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + pos + 4);
-        if (id == "fmt " && pos + 20 <= bytes.size())
-            byteRate = qFromLittleEndian<quint32>(bytes.constData() + pos + 16);
-        if (id == "data")
-            return byteRate ? int(qint64(size) * 1000 / byteRate) : -1;
-        pos += 8 + size + (size & 1);
-    }
-    return -1;
 }
 
 void QtErrorReport::show(const QString& text) {

@@ -11,6 +11,8 @@ class QWidget;
 
 namespace scrubbix {
 
+struct WavInfo;
+
 class QtSound final : public Sound {
 public:
     QtSound();
@@ -18,7 +20,12 @@ public:
     void play(const QString& path) override;
     void playToEnd(const QString& path) override;
 
+    // The longest wait of playToEnd(), whatever the sound's length.
+    static constexpr qint64 MaxPlayToEndMs = 2000;
+
 private:
+    void start(const QString& path, const WavInfo& info);
+    void stopCurrent();
     QSoundEffect* effectFor(const QString& path);
     bool haveDevice_ = false;
     // One effect per file, loaded once: each new source opens a new audio stream.
@@ -67,8 +74,5 @@ class DesktopUrlOpener final : public UrlOpener {
 public:
     void open(const QString& address) override;
 };
-
-// Length of a PCM WAV file in milliseconds, or -1 when it cannot be read.
-int WavDurationMs(const QString& path);
 
 } // namespace scrubbix

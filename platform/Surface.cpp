@@ -1,8 +1,8 @@
 #include "platform/Surface.h"
 
 #include "platform/Error.h"
+#include "platform/Files.h"
 
-#include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -35,13 +35,16 @@ void ChooseX11ImageTransfer() {
         qunsetenv("QT_XCB_NO_MITSHM");
 }
 
-QImage LoadBitmapFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw GameError::cannotOpen(path);
-    const QByteArray data = file.readAll();
+QImage DecodeBitmap(const QByteArray& data) {
     QImage image;
     if (!data.startsWith("BM") || !image.loadFromData(data, "BMP"))
+        return QImage();
+    return image;
+}
+
+QImage LoadBitmapFile(const QString& path) {
+    QImage image = DecodeBitmap(ReadFileCapped(path, PictureFileCap));
+    if (image.isNull())
         throw GameError(QStringLiteral("Bitmap image is not valid: %1").arg(path));
     return image;
 }

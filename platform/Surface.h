@@ -91,8 +91,12 @@ private:
 // memory, any other value is Qt's own).
 void ChooseX11ImageTransfer();
 
-// Reads a Windows bitmap file; throws "Cannot open file <path>" when it cannot be
-// read and "Bitmap image is not valid: <path>" when it is no bitmap.
+// A Windows bitmap from its file's bytes; a null image when it is none.
+QImage DecodeBitmap(const QByteArray& data);
+
+// Reads a Windows bitmap file of at most PictureFileCap bytes; throws "Cannot
+// open file <path>" when it cannot be read and "Bitmap image is not valid:
+// <path>" when it is no bitmap.
 QImage LoadBitmapFile(const QString& path);
 
 } // namespace scrubbix

@@ -1,33 +1,10 @@
 #include "platform/TextHolder.h"
 
 #include "platform/Cp1252.h"
-#include "platform/Error.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace scrubbix {
 
-QString ReadTextFile(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw GameError::cannotOpen(path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw GameError::cannotOpen(path);
-    return cp1252::decode(bytes);
-}
-
-void WriteFileSafely(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    // Replacing by rename would get past a read-only file; it must stay as it is.
-    if (info.isDir() || (info.exists() && !info.isWritable()))
-        throw GameError::cannotCreate(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw GameError::cannotCreate(path);
-}
+QString ReadTextFile(const QString& path) { return cp1252::decode(ReadFileCapped(path, TextFileCap)); }
 
 void TextHolder::setText(const QString& text) {
     lines_.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Files.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,10 +36,8 @@ private:
     bool finalLineEnd_ = false;
 };
 
-// Reads a whole Windows-1252 text file; throws "Cannot open file <path>".
+// Reads a whole Windows-1252 text file of at most TextFileCap bytes;
+// throws "Cannot open file <path>".
 QString ReadTextFile(const QString& path);
-// Replaces a file so that an interrupted write leaves the old one whole;
-// throws "Cannot create file <path>".
-void WriteFileSafely(const QString& path, const QByteArray& bytes);
 
 } // namespace scrubbix

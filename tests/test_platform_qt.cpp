@@ -2,6 +2,7 @@
 #include "Fixture.h"
 #include "platform/QtServices.h"
 #include "platform/TickTimer.h"
+#include "platform/Wav.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -197,6 +198,12 @@ QByteArray Fmt(int channels, quint32 rate, int bits) {
 
 QByteArray Riff(const QByteArray& chunks) { return "RIFF" + Le(quint32(4 + chunks.size()), 4) + "WAVE" + chunks; }
 
+// The length of a playable sound file, -1 for one that is silent.
+qint64 LengthMs(const QString& path) {
+    const WavInfo info = ReadWavInfo(path);
+    return info.playable ? info.durationMs() : -1;
+}
+
 TEST(Sound, TheLengthOfAWavFileComesFromItsDataSizeAndByteRate) {
     const struct {
         const char* name;
@@ -217,10 +224,10 @@ TEST(Sound, TheLengthOfAWavFileComesFromItsDataSizeAndByteRate) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath("s.wav");
         scrubbix::testing::WriteBytes(path, c.file);
-        EXPECT_EQ(WavDurationMs(path), c.ms);
+        EXPECT_EQ(LengthMs(path), c.ms);
     }
-    EXPECT_EQ(WavDurationMs(dir.filePath("missing.wav")), -1);
-    EXPECT_EQ(WavDurationMs(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/Sounds/Menu Click.wav")), 130)
+    EXPECT_EQ(LengthMs(dir.filePath("missing.wav")), -1);
+    EXPECT_EQ(LengthMs(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/Sounds/Menu Click.wav")), 130)
         << "the generator makes the click 0.13 s long";
 }
 

@@ -1,0 +1,188 @@
+#include "platform/Files.h"
+
+#include "platform/Error.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace scrubbix {
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now and tells whether the kernel reported no error.
+    bool close() {
+        const int fd = std::exchange(fd_, -1);
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool Readable(const struct stat& st, qint64 cap) { return S_ISREG(st.st_mode) && st.st_size <= cap; }
+
+// The whole bytes of the file up to `limit`; false on a read error.
+bool ReadUpTo(int fd, qint64 expected, qint64 limit, QByteArray& out) {
+    qint64 capacity = std::min(std::max<qint64>(expected, 0) + 1, limit);
+    out.resize(capacity);
+    qint64 total = 0;
+    while (total < limit) {
+        if (total == capacity) {
+            capacity = std::min(capacity * 2, limit);
+            out.resize(capacity);
+        }
+        const ssize_t n = ::read(fd, out.data() + total, std::size_t(capacity - total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        total += n;
+    }
+    out.resize(total);
+    return true;
+}
+
+QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* size) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // Looked at before opening, so that a device is never opened and a FIFO never waited on.
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !Readable(st, cap))
+        throw GameError::cannotOpen(path);
+    // Non-blocking, should a FIFO take the file's place in between; fstat sees what was opened.
+    Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !Readable(st, cap))
+        throw GameError::cannotOpen(path);
+    // A file that grows while it is read is read to the cap and one byte more, never further.
+    QByteArray bytes;
+    const bool whole = limit > cap;
+    if (!ReadUpTo(fd.get(), st.st_size, whole ? cap + 1 : limit, bytes) || (whole && bytes.size() > cap))
+        throw GameError::cannotOpen(path);
+    if (size)
+        *size = std::max<qint64>(st.st_size, bytes.size());
+    return bytes;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // a full disk, a file size limit, an I/O error
+        done += n;
+    }
+    return true;
+}
+
+// A file system that cannot sync (EINVAL) has nothing more to write out.
+bool Flushed(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
+
+bool ProcessGone(qint64 pid) { return pid > 0 && pid <= INT_MAX && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+
+// Removes the temporary files of this file that no running write owns: those
+// of processes that have ended, and this process's own.
+void RemoveStaleTemporaries(const QByteArray& folder, const QString& fileName) {
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const QString prefix = TemporaryNameFor(fileName, 0).chopped(5); // ".<name>."
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!name.startsWith(prefix) || !name.endsWith(QLatin1String(".tmp")))
+            continue;
+        bool number = false;
+        const qint64 pid = QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - 4).toLongLong(&number);
+        if (!number || name != TemporaryNameFor(fileName, pid) || !(pid == ::getpid() || ProcessGone(pid)))
+            continue;
+        const QByteArray path = folder + '/' + entry->d_name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.constData());
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+QByteArray ReadFileCapped(const QString& path, qint64 cap) { return ReadChecked(path, cap, cap + 1, nullptr); }
+
+QByteArray ReadFileHead(const QString& path, qint64 cap, qint64 limit, qint64* size) {
+    return ReadChecked(path, cap, std::min(limit, cap), size);
+}
+
+QString TemporaryNameFor(const QString& fileName, qint64 pid) {
+    return u'.' + fileName + u'.' + QString::number(pid) + QLatin1String(".tmp");
+}
+
+void WriteFileSafely(const QString& path, const QByteArray& bytes) {
+    QByteArray target = QFile::encodeName(path);
+    if (target.isEmpty())
+        throw GameError::cannotCreate(path);
+    // A link is followed: the file it names is replaced, the link stays.
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* resolved = ::realpath(target.constData(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        throw GameError::cannotCreate(path);
+    // Replacing by rename would get past a read-only file; it must stay as it is.
+    if (exists && (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0))
+        throw GameError::cannotCreate(path);
+
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const QString fileName = QFile::decodeName(target.mid(slash + 1));
+    RemoveStaleTemporaries(folder, fileName);
+    const QByteArray temporary = folder + '/' + QFile::encodeName(TemporaryNameFor(fileName, ::getpid()));
+
+    Descriptor fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666));
+    if (fd.get() < 0)
+        throw GameError::cannotCreate(path);
+    bool ok = true;
+    if (exists) {
+        // Root writing a player's file leaves it the player's.
+        if (::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0))
+            ok = ::fchown(fd.get(), st.st_uid, st.st_gid) == 0;
+        ok = ok && ::fchmod(fd.get(), st.st_mode & 07777) == 0;
+    }
+    // Every write, the flush to disk and the close are checked before the file is replaced.
+    ok = ok && WriteAll(fd.get(), bytes) && Flushed(fd.get());
+    ok = fd.close() && ok;
+    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(temporary.constData());
+        throw GameError::cannotCreate(path);
+    }
+    // The new name itself reaches the disk with the folder.
+    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+} // namespace scrubbix

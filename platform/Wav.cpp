@@ -1,0 +1,81 @@
+#include "platform/Wav.h"
+
+#include "platform/Error.h"
+#include "platform/Files.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace scrubbix {
+namespace {
+
+constexpr quint16 FormatPcm = 0x0001;
+constexpr quint16 FormatExtensible = 0xFFFE;
+// The tail of the PCM sub-format GUID of an extensible format chunk.
+constexpr char PcmGuidTail[] = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71";
+
+quint16 U16(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 U32(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+
+// Reads a format chunk of `size` bytes at `at`; false when it is no PCM format.
+bool ReadFormat(const QByteArray& head, qint64 at, qint64 size, WavInfo& info) {
+    if (size < 16 || at + size > head.size())
+        return false;
+    quint16 tag = U16(head, at);
+    info.channels = U16(head, at + 2);
+    info.sampleRate = U32(head, at + 4);
+    info.byteRate = U32(head, at + 8);
+    const qint64 blockAlign = U16(head, at + 12);
+    info.bitsPerSample = U16(head, at + 14);
+    if (tag == FormatExtensible) {
+        if (size < 40 || head.mid(at + 26, 14) != QByteArray(PcmGuidTail, 14))
+            return false;
+        tag = U16(head, at + 24);
+    }
+    const bool bits = info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 32;
+    return tag == FormatPcm && bits && info.channels >= 1 && info.channels <= 8 && info.sampleRate > 0 &&
+           blockAlign == qint64(info.channels) * info.bitsPerSample / 8 &&
+           info.byteRate == info.sampleRate * blockAlign;
+}
+
+} // namespace
+
+WavInfo ParseWavHeader(const QByteArray& head, qint64 fileSize) {
+    WavInfo info;
+    const qint64 end = std::min<qint64>(fileSize, head.size());
+    if (end < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return info;
+    bool format = false;
+    for (qint64 pos = 12; pos + 8 <= end;) {
+        const QByteArray id = head.mid(pos, 4);
+        const qint64 size = U32(head, pos + 4);
+        const qint64 body = pos + 8;
+        if (id == "fmt ") {
+            if (format || !ReadFormat(head, body, size, info))
+                return WavInfo();
+            format = true;
+        } else if (id == "data") {
+            if (!format)
+                return WavInfo();
+            info.dataBytes = std::clamp<qint64>(fileSize - body, 0, size);
+            // Sound data the file does not hold is never waited for.
+            info.playable = size > 0 && body + size <= fileSize;
+            return info;
+        }
+        pos = body + size + (size & 1);
+    }
+    return WavInfo();
+}
+
+WavInfo ReadWavInfo(const QString& path) {
+    try {
+        qint64 size = 0;
+        const QByteArray head = ReadFileHead(path, SoundFileCap, WavHeaderLimit, &size);
+        return ParseWavHeader(head, size);
+    } catch (const GameError&) {
+        return WavInfo();
+    }
+}
+
+} // namespace scrubbix
