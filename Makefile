@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test bench assets install clean
-.PHONY: dev-deps format format-check lint test-sanitize ci package package-check
+.PHONY: dev-deps format format-check lint test-sanitize fuzz ci package package-check
 
 all: build
 
@@ -112,6 +112,22 @@ $(SANITIZE_BUILD)/CMakeCache.txt:
 test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target scrubbix_tests
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS, all at once, from the seeds in
+# fuzz/corpus/<target>/; what they find goes to $(FUZZ_BUILD). A crash, a leak,
+# a slow input or running out of memory fails.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := text_holder high_score bitmap wav
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSCRUBBIX_FUZZ=ON -DBUILD_TESTING=OFF -DSCRUBBIX_BUILD_TOOLS=OFF $(CMAKE_FLAGS)
+
+fuzz: export SCRUBBIX_FUZZ_TOOLS = 1
+fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 ci:
 	.ci/run

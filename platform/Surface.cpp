@@ -3,6 +3,8 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -36,10 +38,16 @@ void ChooseX11ImageTransfer() {
 }
 
 QImage DecodeBitmap(const QByteArray& data) {
-    QImage image;
-    if (!data.startsWith("BM") || !image.loadFromData(data, "BMP"))
+    if (!data.startsWith("BM"))
         return QImage();
-    return image;
+    QByteArray bytes = data; // shared, not copied
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "BMP");
+    // A few bytes of header can ask for a picture of hundreds of megabytes.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > PictureSideCap || size.height() > PictureSideCap)
+        return QImage();
+    return reader.read();
 }
 
 QImage LoadBitmapFile(const QString& path) {

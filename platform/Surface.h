@@ -91,7 +91,11 @@ private:
 // memory, any other value is Qt's own).
 void ChooseX11ImageTransfer();
 
-// A Windows bitmap from its file's bytes; a null image when it is none.
+// The widest and highest picture read from disk: the whole surface is 750 x 550.
+constexpr int PictureSideCap = 4096;
+
+// A Windows bitmap from its file's bytes; a null image when it is none or
+// larger than PictureSideCap on a side.
 QImage DecodeBitmap(const QByteArray& data);
 
 // Reads a Windows bitmap file of at most PictureFileCap bytes; throws "Cannot

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "InChild.h"
 #include "platform/Cp1252.h"
 #include "shell/Catalogue.h"
 
@@ -11,7 +12,10 @@
 #include <iostream>
 
 using namespace scrubbix;
+using scrubbix::testing::AsUnprivileged;
 using scrubbix::testing::GameFixture;
+using scrubbix::testing::PassesInChild;
+using scrubbix::testing::WithFileSizeLimit;
 
 namespace {
 
@@ -372,9 +376,10 @@ TEST_F(HighScoreEntry, WithoutAFileEveryResultAbove0QualifiesAndTheStoreCreatesT
 }
 
 // Root ignores file permissions: each cause here binds root too, except the
-// read-only file, which is checked only where it truly cannot be written.
+// read-only file, whose store runs as a player in a forked child, as does the
+// store onto a full disk.
 TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
-    enum Cause { NotANumberOnRank2, DirectoryInItsPlace, FolderRemoved, ReadOnly };
+    enum Cause { NotANumberOnRank2, DirectoryInItsPlace, FolderRemoved, ReadOnly, FullDisk };
     const struct {
         const char* what;
         Cause cause;
@@ -384,6 +389,7 @@ TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
         {"a folder in the file's place", DirectoryInItsPlace, "Cannot create file %1."},
         {"the folder removed after the test", FolderRemoved, "Cannot create file %1."},
         {"a read-only file", ReadOnly, "Cannot create file %1."},
+        {"a full disk", FullDisk, "Cannot create file %1."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -404,22 +410,31 @@ TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
             break;
         case FolderRemoved: QDir(file("High Score")).removeRecursively(); break;
         case ReadOnly: QFile::setPermissions(hsPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther); break;
+        case FullDisk: break;
         }
-        if (c.cause == ReadOnly && QFileInfo(hsPath()).isWritable()) {
-            std::cout << "[   NOTE   ] running as root: the read-only file can be written, case left out\n";
-            continue;
-        }
-        typeAndEnter("");
-
-        EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
-        EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
-        EXPECT_FALSE(Shown(form.HighScore.PHighScore));
-        EXPECT_EQ(form.HighScore.LBack->text(), "OK");
-        EXPECT_EQ(form.Entry.Edit1->text(), "Ann");
-        EXPECT_EQ(QApplication::focusWidget(), &form);
+        const QFile::Permissions permissions = QFileInfo(hsPath()).permissions();
+        const auto storeAndCheck = [&] {
+            typeAndEnter("");
+            EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
+            EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
+            EXPECT_FALSE(Shown(form.HighScore.PHighScore));
+            EXPECT_EQ(form.HighScore.LBack->text(), "OK");
+            EXPECT_EQ(form.Entry.Edit1->text(), "Ann");
+            EXPECT_EQ(QApplication::focusWidget(), &form);
+        };
+        if (c.cause == ReadOnly)
+            EXPECT_TRUE(PassesInChild(AsUnprivileged(dir.path()), storeAndCheck));
+        else if (c.cause == FullDisk)
+            EXPECT_TRUE(PassesInChild(WithFileSizeLimit(10), storeAndCheck));
+        else
+            storeAndCheck();
         switch (c.cause) {
         case NotANumberOnRank2:
-        case ReadOnly: EXPECT_EQ(readFile(HighScoreFile), before); break;
+        case ReadOnly:
+        case FullDisk:
+            EXPECT_EQ(readFile(HighScoreFile), before);
+            EXPECT_EQ(QFileInfo(hsPath()).permissions(), permissions);
+            break;
         case DirectoryInItsPlace: EXPECT_TRUE(QFileInfo(hsPath()).isDir()); break;
         case FolderRemoved: EXPECT_FALSE(QFileInfo::exists(file("High Score"))); break;
         }

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "InChild.h"
 #include "shell/Catalogue.h"
 
 #include <QDir>
@@ -9,8 +10,11 @@
 #include <unistd.h>
 
 using namespace scrubbix;
+using scrubbix::testing::AsUnprivileged;
 using scrubbix::testing::GameFixture;
 using scrubbix::testing::MoveOver;
+using scrubbix::testing::PassesInChild;
+using scrubbix::testing::WithFileSizeLimit;
 
 namespace {
 
@@ -210,10 +214,14 @@ TEST_F(LanguageSwitch, TheGameComesBackInTheLanguageChosenLast) {
     EXPECT_EQ(readFile(kLanguageFile), "2\r\nkept\r\n");
 }
 
+// Where the switch runs: here, or in a forked child as a player (root writes
+// over a read-only file) or with a full disk.
+enum class RunsIn { ThisProcess, Unprivileged, FullDisk };
+
 struct UnwritableCase {
     const char* name;
     void (*makeUnwritable)(const QString& languageFile);
-    bool needsUnprivileged; // root writes over a read-only file
+    RunsIn runsIn;
 };
 
 const UnwritableCase kUnwritable[] = {
@@ -222,16 +230,17 @@ const UnwritableCase kUnwritable[] = {
          QFile::remove(p);
          QDir().mkpath(p);
      },
-     false},
-    {"the folder removed", [](const QString& p) { QDir(QFileInfo(p).absolutePath()).removeRecursively(); }, false},
-    {"a read-only file", [](const QString& p) { QFile::setPermissions(p, QFileDevice::ReadOwner); }, true},
+     RunsIn::ThisProcess},
+    {"the folder removed", [](const QString& p) { QDir(QFileInfo(p).absolutePath()).removeRecursively(); },
+     RunsIn::ThisProcess},
+    {"a read-only file", [](const QString& p) { QFile::setPermissions(p, QFileDevice::ReadOwner); },
+     RunsIn::Unprivileged},
+    {"a full disk", [](const QString&) {}, RunsIn::FullDisk},
 };
 
 TEST_F(LanguageSwitch, AFileThatCannotBeWrittenIsReportedAndTheSwitchStopsBeforeTheCaptions) {
     for (const UnwritableCase& c : kUnwritable) {
         SCOPED_TRACE(c.name);
-        if (c.needsUnprivileged && geteuid() == 0)
-            continue; // root would get past it; the other causes bind root too
         const QString path = file(kLanguageFile);
         QDir(path).removeRecursively(); // what the case before left in the file's place
         TForm1& f = open("1\r\nkept\r\n");
@@ -242,19 +251,28 @@ TEST_F(LanguageSwitch, AFileThatCannotBeWrittenIsReportedAndTheSwitchStopsBefore
         errors.shown.clear();
         sound.played.clear();
 
-        choose(f, 'G');
-        EXPECT_EQ(errors.shown, QStringList{"Cannot create file " + path + "."});
-        EXPECT_EQ(sound.played.last(), file(sounds::MenuClick));
-        EXPECT_EQ(f.Language, 2);
-        EXPECT_TRUE(IsHighlighted(f.Menu.ShGerman));
-        EXPECT_FALSE(IsHighlighted(f.Menu.ShEnglish));
-        EXPECT_EQ(f.Menu.Memo3.line(0), "2");
-        EXPECT_EQ(f.Menu.LStartGame->text(), "START GAME") << "the captions are not switched";
-        EXPECT_EQ(help->LContent->text(), "CONTENT");
+        const auto switchAndCheck = [&] {
+            choose(f, 'G');
+            EXPECT_EQ(errors.shown, QStringList{"Cannot create file " + path + "."});
+            EXPECT_EQ(sound.played.last(), file(sounds::MenuClick));
+            EXPECT_EQ(f.Language, 2);
+            EXPECT_TRUE(IsHighlighted(f.Menu.ShGerman));
+            EXPECT_FALSE(IsHighlighted(f.Menu.ShEnglish));
+            EXPECT_EQ(f.Menu.Memo3.line(0), "2");
+            EXPECT_EQ(f.Menu.LStartGame->text(), "START GAME") << "the captions are not switched";
+            EXPECT_EQ(help->LContent->text(), "CONTENT");
+        };
+        switch (c.runsIn) {
+        case RunsIn::ThisProcess: switchAndCheck(); break;
+        case RunsIn::Unprivileged: EXPECT_TRUE(PassesInChild(AsUnprivileged(dir.path()), switchAndCheck)); break;
+        // The new file is as long as the old one: two bytes fit, the third does not.
+        case RunsIn::FullDisk: EXPECT_TRUE(PassesInChild(WithFileSizeLimit(2), switchAndCheck)); break;
+        }
 
         const QFileInfo after(path);
         EXPECT_EQ(after.exists(), before.exists());
         EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.permissions(), before.permissions());
         EXPECT_EQ(readFile(kLanguageFile), bytes);
         EXPECT_EQ(QDir(after.absolutePath()).entryList(QDir::AllEntries | QDir::Hidden), folderBefore)
             << "no half-written file is left behind";

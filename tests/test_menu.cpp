@@ -1,6 +1,10 @@
 #include "Fixture.h"
+#include "platform/QtServices.h"
 #include "shell/Catalogue.h"
 
+#include <QAudioDevice>
+#include <QElapsedTimer>
+#include <QMediaDevices>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -348,6 +352,23 @@ TEST_F(Menu, APressOnALabelAndAReleaseOutsideItIsNoClick) {
         EXPECT_TRUE(f.Language == 2 || url.opened.size() == 1);
         url.opened.clear();
     }
+}
+
+TEST_F(Menu, QuitWithoutAnAudioDeviceClosesAtOnce) {
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "an audio device is present: QUIT waits for its click";
+    QtSound real;
+    Services s = services();
+    s.sound = &real;
+    TForm1 f(s);
+    f.Start.PStart->move(0, 560);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(f.Menu.LQuit, Qt::LeftButton, {}, f.Menu.LQuit->rect().center());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_LT(clock.elapsed(), 300);
 }
 
 } // namespace

@@ -307,3 +307,29 @@ TEST(X11ImageTransfer, GoesByTheSocketUnlessThePlayerHasChosen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ErrorText, AQuotedValueIsCutToAReadableLengthAndTheRestOfTheTextStays) {
+    const QString forty(40, u'7');
+    const struct {
+        QString value;
+        QString quoted;
+    } cases[] = {
+        {"abc", "abc"},
+        {forty + "x", forty + QChar(0x2026)},
+        {"x" + forty, "x" + forty.left(39) + QChar(0x2026)},
+        {QString(1 << 20, u'a'), QString(40, u'a') + QChar(0x2026)}, // a line of 1 MB
+    };
+    for (const auto& c : cases) {
+        try {
+            StrToInt(c.value);
+            ADD_FAILURE() << c.value.left(50).toStdString();
+        } catch (const GameError& e) {
+            EXPECT_EQ(e.text(), "'" + c.quoted + "' is not a valid integer value");
+        }
+    }
+    EXPECT_EQ(GameError::notAnInteger(forty).text(), "'" + forty + "' is not a valid integer value");
+}
+
+} // namespace

@@ -5,7 +5,10 @@
 #include "platform/Wav.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMediaDevices>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -229,6 +232,34 @@ TEST(Sound, TheLengthOfAWavFileComesFromItsDataSizeAndByteRate) {
     EXPECT_EQ(LengthMs(dir.filePath("missing.wav")), -1);
     EXPECT_EQ(LengthMs(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/Sounds/Menu Click.wav")), 130)
         << "the generator makes the click 0.13 s long";
+}
+
+TEST(Sound, PlayingToTheEndWaitsNoLongerThanTheSoundAndNotAtAllForABrokenFile) {
+    QTemporaryDir dir;
+    QtSound sound;
+    // A header that once sent the length into an endless loop, and one whose
+    // data size once meant a wait of hours.
+    const QByteArray wrapping("RIFF\0\0\0\0WAVELIST\xF8\xFF\xFF\xFF", 20);
+    QByteArray huge(
+        "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xAC\0\0\x02\0\x10\0data\xFF\xFF\xFF\x7F", 44);
+    huge.append(QByteArray(4410, '\0'));
+    for (const QByteArray& bytes : {wrapping, huge}) {
+        const QString path = dir.filePath("Menu Click.wav");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        QElapsedTimer clock;
+        clock.start();
+        sound.playToEnd(path);
+        EXPECT_LT(clock.elapsed(), 100);
+    }
+    // The delivered click lasts 0.13 s; without an audio device there is nothing to wait for.
+    const QString click = QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/Sounds/Menu Click.wav");
+    QElapsedTimer clock;
+    clock.start();
+    sound.playToEnd(click);
+    EXPECT_LT(clock.elapsed(), QMediaDevices::audioOutputs().isEmpty() ? 300 : 2300);
 }
 
 TEST(Random, DrawsStayWithinTheirRange) {

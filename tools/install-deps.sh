@@ -18,6 +18,10 @@ fi
 if [ "${SCRUBBIX_PACKAGE_TOOLS:-0}" = 1 ]; then
   packages+=(dpkg-dev lintian appstream desktop-file-utils debootstrap xdotool openbox python3)
 fi
+# make fuzz: clang 14 and its libFuzzer and sanitizer runtimes.
+if [ "${SCRUBBIX_FUZZ_TOOLS:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <csignal>
+#include <cstdio>
+#include <ftw.h>
+#include <functional>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace scrubbix::testing {
+
+// The failed checks of the running test so far.
+inline int FailedParts() {
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failed = 0;
+    for (int i = 0; i < result->total_part_count(); ++i)
+        failed += result->GetTestPartResult(i).failed() ? 1 : 0;
+    return failed;
+}
+
+// Runs `body` in a forked child after `prepare` and tells whether all of the
+// child's checks passed; the child prints its own failures.
+inline bool PassesInChild(const std::function<void()>& prepare, const std::function<void()>& body) {
+    std::cout.flush();
+    std::fflush(nullptr);
+    const int failedBefore = FailedParts();
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        prepare();
+        body();
+        std::cout.flush();
+        std::fflush(nullptr);
+        ::_exit(FailedParts() == failedBefore ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// In the child: runs as the unprivileged user nobody (65534) where the tests
+// run as root, who would get past any permission; `tree` is handed to that user
+// first. As any other user, the child runs as that user.
+inline std::function<void()> AsUnprivileged(const QString& tree) {
+    return [tree] {
+        if (::geteuid() != 0)
+            return;
+        constexpr uid_t nobody = 65534;
+        const auto handOver = [](const char* path, const struct stat*, int, FTW*) {
+            return ::lchown(path, nobody, nobody) == 0 ? 0 : -1;
+        };
+        if (::nftw(QFile::encodeName(tree).constData(), handOver, 16, FTW_PHYS) != 0 || ::setgroups(0, nullptr) != 0 ||
+            ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            std::perror("dropping to nobody");
+            ::_exit(2);
+        }
+    };
+}
+
+// In the child: files can grow to `bytes` only, as on a full disk; a write
+// past it fails with EFBIG instead of ending the process.
+inline std::function<void()> WithFileSizeLimit(rlim_t bytes) {
+    return [bytes] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, bytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            std::perror("setrlimit");
+            ::_exit(2);
+        }
+    };
+}
+
+} // namespace scrubbix::testing
