@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -38,6 +39,11 @@ private:
     int fd_;
 };
 
+FileStamp StampFrom(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 bool Readable(const struct stat& st, qint64 cap) { return S_ISREG(st.st_mode) && st.st_size <= cap; }
 
 // The whole bytes of the file up to `limit`; false on a read error.
@@ -63,7 +69,7 @@ bool ReadUpTo(int fd, qint64 expected, qint64 limit, QByteArray& out) {
     return true;
 }
 
-QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* size) {
+QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* size, FileStamp* stamp) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     // Looked at before opening, so that a device is never opened and a FIFO never waited on.
@@ -80,6 +86,8 @@ QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* si
         throw GameError::cannotOpen(path);
     if (size)
         *size = std::max<qint64>(st.st_size, bytes.size());
+    if (stamp)
+        *stamp = StampFrom(st);
     return bytes;
 }
 
@@ -126,10 +134,27 @@ void RemoveStaleTemporaries(const QByteArray& folder, const QString& fileName) {
 
 } // namespace
 
-QByteArray ReadFileCapped(const QString& path, qint64 cap) { return ReadChecked(path, cap, cap + 1, nullptr); }
+bool StampOf(const QString& path, FileStamp* stamp) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0)
+        return false;
+    *stamp = StampFrom(st);
+    return true;
+}
+
+bool StampSettled(const FileStamp& stamp) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec - stamp.changedNs > SettledAfterNs;
+}
+
+QByteArray ReadFileCapped(const QString& path, qint64 cap, FileStamp* stamp) {
+    return ReadChecked(path, cap, cap + 1, nullptr, stamp);
+}
 
 QByteArray ReadFileHead(const QString& path, qint64 cap, qint64 limit, qint64* size) {
-    return ReadChecked(path, cap, std::min(limit, cap), size);
+    return ReadChecked(path, cap, std::min(limit, cap), size, nullptr);
 }
 
 QString TemporaryNameFor(const QString& fileName, qint64 pid) {

@@ -11,10 +11,32 @@ constexpr qint64 TextFileCap = qint64(1) << 20;    // 1 MiB
 constexpr qint64 PictureFileCap = qint64(4) << 20; // 4 MiB
 constexpr qint64 SoundFileCap = qint64(8) << 20;   // 8 MiB
 
+// Which file, in which state: equal stamps mean the file has not been
+// replaced, rewritten or changed in any other way in between.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0; // any write or change of the file moves it, and nothing can set it back
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file a path names (links followed); false when there is none.
+bool StampOf(const QString& path, FileStamp* stamp);
+
+// True when the file last changed long enough ago (SettledAfterNs) that any
+// later change gives a different stamp: file systems keep their times in steps
+// of up to a few milliseconds (two seconds on some), so a file changed twice
+// within one step may keep its stamp.
+constexpr qint64 SettledAfterNs = qint64(3) * 1000000000;
+bool StampSettled(const FileStamp& stamp);
+
 // Reads a whole file. Only a regular file (links followed) of at most cap bytes
 // is read; anything else (missing, a FIFO, a device, a directory, too large)
 // throws "Cannot open file <path>" at once, without waiting or reading it.
-QByteArray ReadFileCapped(const QString& path, qint64 cap);
+// `stamp`, when given, receives the stamp of the file that was read.
+QByteArray ReadFileCapped(const QString& path, qint64 cap, FileStamp* stamp = nullptr);
 
 // The first `limit` bytes of a file that ReadFileCapped would read, and its
 // size; the rest is not read. Throws as ReadFileCapped does.

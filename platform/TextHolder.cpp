@@ -7,25 +7,21 @@ namespace scrubbix {
 QString ReadTextFile(const QString& path) { return cp1252::decode(ReadFileCapped(path, TextFileCap)); }
 
 void TextHolder::setText(const QString& text) {
+    loadedFrom_.clear();
     lines_.clear();
-    finalLineEnd_ = false;
-    QString current;
-    bool open = false; // a line has started and has no line end yet
+    qsizetype start = 0; // where the current line begins
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            lines_.append(current);
-            current.clear();
-            open = false;
-        } else {
-            current.append(c);
-            open = true;
-        }
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines_.append(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
+    const bool open = start < text.size(); // a last line without a line end
     if (open)
-        lines_.append(current);
+        lines_.append(text.sliced(start));
     finalLineEnd_ = !text.isEmpty() && !open;
 }
 
@@ -36,7 +32,20 @@ QString TextHolder::text() const {
     return out;
 }
 
-void TextHolder::loadFromFile(const QString& path) { setText(ReadTextFile(path)); }
+void TextHolder::loadFromFile(const QString& path) {
+    // The help window looks at the language file every second: an unchanged
+    // file costs one look at its stamp, however much it holds.
+    FileStamp now;
+    if (!loadedFrom_.isEmpty() && loadedFrom_ == path && StampOf(path, &now) && now == loadedStamp_)
+        return;
+    FileStamp stamp;
+    const QString text = cp1252::decode(ReadFileCapped(path, TextFileCap, &stamp));
+    setText(text);
+    if (StampSettled(stamp)) {
+        loadedFrom_ = path;
+        loadedStamp_ = stamp;
+    }
+}
 
 void TextHolder::saveToFile(const QString& path) const { WriteFileSafely(path, cp1252::encode(text())); }
 

@@ -17,7 +17,9 @@ public:
     explicit TextHolder(QStringList lines, bool finalLineEnd = true)
         : lines_(std::move(lines)), finalLineEnd_(finalLineEnd) {}
 
-    void loadFromFile(const QString& path);     // throws "Cannot open file <path>"
+    // Throws "Cannot open file <path>". The file the holder was last loaded from,
+    // unchanged since and with the holder unchanged too, is not read again.
+    void loadFromFile(const QString& path);
     void saveToFile(const QString& path) const; // throws "Cannot create file <path>"
 
     void setText(const QString& text);
@@ -26,14 +28,19 @@ public:
     int count() const { return int(lines_.size()); }
     QString line(int n) const { return n >= 0 && n < count() ? lines_[n] : QString(); }
     void setLine(int n, const QString& text) {
-        if (n >= 0 && n < count())
+        if (n >= 0 && n < count()) {
             lines_[n] = text;
+            loadedFrom_.clear();
+        }
     }
     const QStringList& lines() const { return lines_; }
 
 private:
     QStringList lines_;
     bool finalLineEnd_ = false;
+    // What the lines were read from, while they still hold just that.
+    QString loadedFrom_;
+    FileStamp loadedStamp_;
 };
 
 // Reads a whole Windows-1252 text file of at most TextFileCap bytes;
