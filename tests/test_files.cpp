@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +121,30 @@ TEST(FileReading, AFileAtTheCapAndALinkToAFileAreRead) {
     qint64 size = 0;
     EXPECT_EQ(ReadFileHead(atCap, TextFileCap, 16, &size).size(), 16);
     EXPECT_EQ(size, TextFileCap);
+}
+
+// The help window's follow-up reads the language file again only when it
+// changed: a file left alone for a while keeps its stamp until it changes.
+TEST(FileReading, AFileIsReadAgainWhenItOrTheHolderChanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Language.sbx");
+    WriteBytes(path, "1\r\n");
+    QThread::usleep(unsigned(SettledAfterNs / 1000) + 200000);
+    FileStamp stamp;
+    ASSERT_TRUE(StampOf(path, &stamp));
+    ASSERT_TRUE(StampSettled(stamp));
+    TextHolder holder;
+    holder.loadFromFile(path);
+    EXPECT_EQ(holder.line(0), "1");
+    holder.setLine(0, "2");
+    holder.loadFromFile(path);
+    EXPECT_EQ(holder.line(0), "1") << "a changed holder takes the file's lines again";
+    WriteBytes(path, "2\r\n"); // in place, the same length
+    holder.loadFromFile(path);
+    EXPECT_EQ(holder.line(0), "2");
+    WriteBytes(path, "1\r\n");
+    holder.loadFromFile(path);
+    EXPECT_EQ(holder.line(0), "1") << "changed again at once";
 }
 
 const QByteArray kOld = "Ann\r\n31\r\n15.12.2023 07:17:42\r\n";
