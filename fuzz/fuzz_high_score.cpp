@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data + 4), qsizetype(size - 4));
     // The file, and after a NUL byte the name typed into the box.
     const qsizetype nul = bytes.indexOf('\0');
+    const QString file = cp1252::decode(nul < 0 ? bytes : bytes.left(nul));
+    const bool finalLineEnd = file.endsWith(u'\r') || file.endsWith(u'\n');
     TextHolder lines;
-    lines.setText(cp1252::decode(nul < 0 ? bytes : bytes.left(nul)));
+    lines.setText(file);
     const QString name = AllowedNameText(cp1252::decode(nul < 0 ? QByteArray() : bytes.mid(nul + 1)));
     for (QChar c : name)
         if (!NameCharacterAllowed(c) || c == u'\r' || c == u'\n')
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TextHolder stored;
     stored.setText(cp1252::decode(cp1252::encode(lines.text())));
     QStringList expected = lines.lines();
-    if (!lines.finalLineEnd() && !expected.isEmpty() && expected.last().isEmpty())
+    if (!finalLineEnd && !expected.isEmpty() && expected.last().isEmpty())
         expected.removeLast();
     if (stored.lines() != expected)
         std::abort();

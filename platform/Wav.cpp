@@ -3,8 +3,6 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 
 namespace scrubbix {
@@ -15,8 +13,10 @@ constexpr quint16 FormatExtensible = 0xFFFE;
 // The tail of the PCM sub-format GUID of an extensible format chunk.
 constexpr char PcmGuidTail[] = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71";
 
-quint16 U16(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-quint32 U32(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+// Little-endian numbers of the header; the caller has checked that they lie within it.
+quint32 Byte(const QByteArray& b, qint64 at) { return quint8(b.at(at)); }
+quint16 U16(const QByteArray& b, qint64 at) { return quint16(Byte(b, at) | Byte(b, at + 1) << 8); }
+quint32 U32(const QByteArray& b, qint64 at) { return U16(b, at) | quint32(U16(b, at + 2)) << 16; }
 
 // Reads a format chunk of `size` bytes at `at`; false when it is no PCM format.
 bool ReadFormat(const QByteArray& head, qint64 at, qint64 size, WavInfo& info) {
