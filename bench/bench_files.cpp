@@ -17,7 +17,7 @@ using namespace scrubbix;
 namespace {
 
 QString LanguageFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content, qint64 sparseSize = 0) {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(content);
