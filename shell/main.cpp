@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
+#include <csignal>
 
 int main(int argc, char* argv[]) {
+    // A write past a file size limit then fails like a full disk, with an error box,
+    // instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     scrubbix::ChooseX11ImageTransfer(); // before the application connects to the display
     // Whole-number scaling keeps the 750 x 550 frame sharp on high-resolution screens.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
