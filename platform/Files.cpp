@@ -81,8 +81,7 @@ QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* si
         throw GameError::cannotOpen(path);
     // A file that grows while it is read is read to the cap and one byte more, never further.
     QByteArray bytes;
-    const bool whole = limit > cap;
-    if (!ReadUpTo(fd.get(), st.st_size, whole ? cap + 1 : limit, bytes) || (whole && bytes.size() > cap))
+    if (!ReadUpTo(fd.get(), st.st_size, limit, bytes) || bytes.size() > cap)
         throw GameError::cannotOpen(path);
     if (size)
         *size = std::max<qint64>(st.st_size, bytes.size());

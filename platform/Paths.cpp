@@ -1,8 +1,7 @@
 #include "platform/Paths.h"
 
-#include "platform/Cp1252.h"
 #include "platform/Error.h"
-#include "platform/TextHolder.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,11 +62,12 @@ void SeedWrittenFile(const DataLocations& locations, const QString& relativePath
     const QString target = locations.written(relativePath);
     const QString source = locations.read(relativePath);
     // A file, link or folder of the player's own is theirs; never replaced.
-    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink() || !QFileInfo::exists(source))
+    const QFileInfo own(target);
+    if (own.exists() || own.isSymLink() || !QFileInfo::exists(source))
         return;
     // Read first: a copy that cannot be read leaves nothing half-made behind.
-    const QByteArray bytes = cp1252::encode(ReadTextFile(source));
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+    const QByteArray bytes = ReadFileCapped(source, TextFileCap);
+    if (!QDir().mkpath(own.absolutePath()))
         throw GameError::cannotCreate(target);
     WriteFileSafely(target, bytes);
 }

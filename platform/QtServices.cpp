@@ -1,7 +1,5 @@
 #include "platform/QtServices.h"
 
-#include "platform/Wav.h"
-
 #include <QApplication>
 #include <QAudioDevice>
 #include <QDeadlineTimer>
@@ -37,7 +35,18 @@ void QtSound::stopCurrent() {
     }
 }
 
-void QtSound::play(const QString& path) { start(path, ReadWavInfo(path)); }
+WavInfo QtSound::headerOf(const QString& path) {
+    FileStamp stamp;
+    if (!StampOf(path, &stamp))
+        return WavInfo(); // missing: silent
+    if (auto it = headers_.constFind(path); it != headers_.constEnd() && it->stamp == stamp)
+        return it->info;
+    const WavInfo info = ReadWavInfo(path);
+    headers_.insert(path, {stamp, info});
+    return info;
+}
+
+void QtSound::play(const QString& path) { start(path, headerOf(path)); }
 
 void QtSound::start(const QString& path, const WavInfo& info) {
     stopCurrent();
@@ -49,7 +58,7 @@ void QtSound::start(const QString& path, const WavInfo& info) {
 }
 
 void QtSound::playToEnd(const QString& path) {
-    const WavInfo info = ReadWavInfo(path);
+    const WavInfo info = headerOf(path);
     start(path, info);
     if (!current_)
         return;

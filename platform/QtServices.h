@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/Files.h"
 #include "platform/Services.h"
+#include "platform/Wav.h"
 
 #include <QHash>
 #include <memory>
@@ -10,8 +12,6 @@ class QSoundEffect;
 class QWidget;
 
 namespace scrubbix {
-
-struct WavInfo;
 
 class QtSound final : public Sound {
 public:
@@ -25,11 +25,19 @@ public:
 
 private:
     void start(const QString& path, const WavInfo& info);
+    WavInfo headerOf(const QString& path);
     void stopCurrent();
     QSoundEffect* effectFor(const QString& path);
     bool haveDevice_ = false;
     // One effect per file, loaded once: each new source opens a new audio stream.
     QHash<QString, QSoundEffect*> effects_;
+    // Each file's header as last read, read again only when the file changed:
+    // sounds play from inside the game tick.
+    struct Header {
+        FileStamp stamp;
+        WavInfo info;
+    };
+    QHash<QString, Header> headers_;
     QSoundEffect* current_ = nullptr;
 };
 

@@ -4,7 +4,9 @@
 
 namespace scrubbix {
 
-QString ReadTextFile(const QString& path) { return cp1252::decode(ReadFileCapped(path, TextFileCap)); }
+QString ReadTextFile(const QString& path, FileStamp* stamp) {
+    return cp1252::decode(ReadFileCapped(path, TextFileCap, stamp));
+}
 
 void TextHolder::setText(const QString& text) {
     loadedFrom_.clear();
@@ -36,11 +38,10 @@ void TextHolder::loadFromFile(const QString& path) {
     // The help window looks at the language file every second: an unchanged
     // file costs one look at its stamp, however much it holds.
     FileStamp now;
-    if (!loadedFrom_.isEmpty() && loadedFrom_ == path && StampOf(path, &now) && now == loadedStamp_)
+    if (loadedFrom_ == path && StampOf(path, &now) && now == loadedStamp_)
         return;
     FileStamp stamp;
-    const QString text = cp1252::decode(ReadFileCapped(path, TextFileCap, &stamp));
-    setText(text);
+    setText(ReadTextFile(path, &stamp));
     if (StampSettled(stamp)) {
         loadedFrom_ = path;
         loadedStamp_ = stamp;

@@ -45,6 +45,6 @@ private:
 
 // Reads a whole Windows-1252 text file of at most TextFileCap bytes;
 // throws "Cannot open file <path>".
-QString ReadTextFile(const QString& path);
+QString ReadTextFile(const QString& path, FileStamp* stamp = nullptr);
 
 } // namespace scrubbix
