@@ -106,7 +106,6 @@ TFormHelp::TFormHelp(const Services& s, QWidget* parent) : QWidget(parent), serv
     centringEnd_ = new QTimer(this);
     centringEnd_->setSingleShot(true);
     centringEnd_->setInterval(CentringWindowMs);
-    connect(centringEnd_, &QTimer::timeout, this, [this] { centring_ = false; });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -143,7 +142,6 @@ void TFormHelp::ShowCentred(QScreen* target) {
     // screen, under a window manager some moments after it is mapped; until
     // then the usual frame is the best guess, and each report that follows
     // within a short while centres it again with the frame as reported.
-    centring_ = true;
     centringCorrections_ = 0;
     centringEnd_->start();
     centre();
@@ -177,7 +175,7 @@ void TFormHelp::centre() {
 }
 
 void TFormHelp::followFrame() {
-    if (!centring_ || !everShown_ || !centreScreen_ || centringCorrections_ >= MaxCentringCorrections)
+    if (!centringEnd_->isActive() || !everShown_ || !centreScreen_ || centringCorrections_ >= MaxCentringCorrections)
         return;
     const QRect target = centredGeometry();
     if (geometry() == target)

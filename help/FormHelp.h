@@ -83,9 +83,8 @@ private:
     void centre();
     void followFrame();
     QPointer<QScreen> centreScreen_;
-    bool centring_ = false;
     int centringCorrections_ = 0;
-    QTimer* centringEnd_ = nullptr;
+    QTimer* centringEnd_ = nullptr; // running while reports of the frame centre the window again
 };
 
 } // namespace scrubbix

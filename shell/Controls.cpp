@@ -78,6 +78,9 @@ void TLabel::setTextFit(TextFit fit) {
 }
 
 void TLabel::setText(const QString& text) {
+    // A label is fitted to the text it shows: the same text again needs nothing.
+    if (text == this->text())
+        return;
     QLabel::setText(text);
     FitLabelText(*this, design_);
 }

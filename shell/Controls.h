@@ -65,9 +65,6 @@ public:
     // From now on the label fits every text it is given (see TextFit), taking
     // its present box and font as the design.
     void setTextFit(TextFit fit);
-    TextFit textFit() const { return design_.fit; }
-    QRect designedGeometry() const { return design_.box; }
-    QFont designedFont() const { return design_.font; }
     // QLabel's setText, then the fit: every caption set through a TLabel shows whole.
     void setText(const QString& text);
 

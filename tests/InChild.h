@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <ftw.h>
@@ -43,9 +44,10 @@ inline bool PassesInChild(const std::function<void()>& prepare, const std::funct
         ::_exit(FailedParts() == failedBefore ? 0 : 1);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited;
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // In the child: runs as the unprivileged user nobody (65534) where the tests

@@ -245,10 +245,7 @@ TEST(Sound, PlayingToTheEndWaitsNoLongerThanTheSoundAndNotAtAllForABrokenFile) {
     huge.append(QByteArray(4410, '\0'));
     for (const QByteArray& bytes : {wrapping, huge}) {
         const QString path = dir.filePath("Menu Click.wav");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        f.close();
+        scrubbix::testing::WriteBytes(path, bytes);
         QElapsedTimer clock;
         clock.start();
         sound.playToEnd(path);

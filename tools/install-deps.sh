@@ -16,7 +16,7 @@ if [ "${SCRUBBIX_DEV_TOOLS:-0}" = 1 ]; then
 fi
 # Building and checking the Debian package, and trying it on a fresh Debian root.
 if [ "${SCRUBBIX_PACKAGE_TOOLS:-0}" = 1 ]; then
-  packages+=(dpkg-dev lintian appstream desktop-file-utils debootstrap xdotool openbox python3)
+  packages+=(dpkg-dev lintian appstream debootstrap python3)
 fi
 # make fuzz: clang 14 and its libFuzzer and sanitizer runtimes.
 if [ "${SCRUBBIX_FUZZ_TOOLS:-0}" = 1 ]; then

@@ -18,9 +18,9 @@
 # START GAME, then right and left along the top band until the time is up,
 # Enter before each turn to go on after a lost life.
 #
-# Needs Xvfb, openbox, xdotool, g++ and Qt's development files. Only this
-# script uses openbox, xdotool and Xephyr, so it installs those itself with
-# apt-get when they are missing (the test suite does not need them).
+# Needs Xvfb, openbox, xdotool, g++ and Qt's development files, which the
+# project's own install step brings; Xephyr only this script uses. Whatever of
+# them is missing is installed with apt-get.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
