@@ -22,18 +22,22 @@ QImage checkerboard(QSize size) {
     return image;
 }
 
-// The picture as the game shows it: key pixels (or alpha) become see-through.
-QImage withTransparency(const Picture& picture) {
+// The picture with its key pixels see-through, for drawing over something.
+QImage keyedToAlpha(const Picture& picture) {
     QImage argb = picture.image.convertToFormat(QImage::Format_ARGB32);
-    if (picture.key) {
-        for (int y = 0; y < argb.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
-            for (int x = 0; x < argb.width(); ++x) {
-                if ((line[x] & 0xFFFFFF) == (*picture.key & 0xFFFFFF))
-                    line[x] = 0;
-            }
+    for (int y = 0; y < argb.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (picture.key && (line[x] & 0xFFFFFF) == (*picture.key & 0xFFFFFF))
+                line[x] = 0;
         }
     }
+    return argb;
+}
+
+// The picture as the game shows it: key pixels (or alpha) become see-through.
+QImage withTransparency(const Picture& picture) {
+    const QImage argb = keyedToAlpha(picture);
     QImage shown = checkerboard(argb.size());
     QPainter painter(&shown);
     painter.drawImage(0, 0, argb);
@@ -57,19 +61,6 @@ struct Cell {
         return {normal.width() + kGap + zoomed.width(), kLabelHeight + std::max(normal.height(), zoomed.height())};
     }
 };
-
-// The picture with its key pixels see-through, for drawing over something.
-QImage keyedToAlpha(const Picture& picture) {
-    QImage argb = picture.image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            if (picture.key && (line[x] & 0xFFFFFF) == (*picture.key & 0xFFFFFF))
-                line[x] = 0;
-        }
-    }
-    return argb;
-}
 
 } // namespace
 
