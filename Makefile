@@ -113,12 +113,13 @@ test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target scrubbix_tests
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
-# Each fuzz target for FUZZ_SECONDS, all at once, from the seeds in
-# fuzz/corpus/<target>/; what they find goes to $(FUZZ_BUILD). A crash, a leak,
-# a slow input or running out of memory fails.
+# Every fuzz target of fuzz/ (one a fuzz_<name>.cpp) for FUZZ_SECONDS, all at
+# once, from the seeds in fuzz/corpus/<name>/; what they find goes to
+# $(FUZZ_BUILD). A crash, a leak, a slow input or running out of memory fails.
+# FUZZ_TARGETS="wav bitmap" runs only those.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := text_holder high_score bitmap wav
+FUZZ_TARGETS ?=
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -126,7 +127,7 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 
 fuzz: export SCRUBBIX_FUZZ_TOOLS = 1
 fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 ci:
