@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game needs to build, run and test.
 # Only what is missing is installed; sudo is used when not running as root.
+# Usage: tools/install-deps.sh [PACKAGE...]   (PACKAGEs: a script's own extras)
 set -euo pipefail
 
 packages=(
@@ -22,6 +23,7 @@ fi
 if [ "${SCRUBBIX_FUZZ_TOOLS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -34,8 +36,10 @@ sudo=""
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another apt may hold the lock for a while; wait for it instead of failing.
+  apt=(apt-get -o DPkg::Lock::Timeout=600)
+  $sudo "${apt[@]}" update -qq
+  $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The high score date tests format under German, US and British regional settings;

@@ -13,11 +13,7 @@ import subprocess
 import sys
 import time
 
-# Places in the window's client area (750 x 550): the centres of the labels.
-GERMAN = (175 + 320 + 36, 167 + 37 + 8)
-START_GAME = (175 + 45 + 70, 167 + 95 + 8)
-QUIT = (175 + 216 + 70, 167 + 135 + 8)
-BACK = (175 + 8 + 122 + 70, 167 + 8 + 175 + 8)
+from window_places import BACK, GERMAN, QUIT, START_GAME
 
 # The cloth's box (60 x 60) may turn out of a band of the track into a column
 # only where it is clear of the black middle: x >= 600 or x <= 90, y >= 400 or

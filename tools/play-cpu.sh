@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# The game's share of a core while it is played, next to the floor of a
-# full-frame loop: a bare Qt program, built here, that repaints a 750 x 550
-# picture 60 times a second. Both run in turn on one private X server with
-# openbox, RUNS times; the medians and their ratio come from this one run.
+# The game's share of a core while it is played, next to two programs built
+# from bench/play/ that run on the game's own 60 Hz tick: the floor repaints
+# the whole 750 x 550 picture every frame, the reference moves a 64 x 64 box
+# over it and updates only the old and the new box (the least Qt Widgets can
+# do for the game's job, sending frames as the game does). All three run in
+# turn on one private X server with openbox, RUNS times; the medians and the
+# ratios come from this one run.
 #
 #   tools/play-cpu.sh [PROGRAM]          PROGRAM: the game, build/scrubbix by default
 #
 # Environment:
 #   RUNS (3), PLAY_SECONDS (15), IDLE_SECONDS (10), DISPLAY_NUMBER (77)
+#   BUILD       the build folder the floor and the reference are built in (build)
 #   SERVER      xvfb (default), or xephyr: Xephyr nested in an Xvfb on
 #               HOST_DISPLAY_NUMBER (DISPLAY_NUMBER + 1 by default)
-#   GAME_ENV    extra environment for the game only, e.g. "QT_XCB_NO_MITSHM=0"
+#   GAME_ENV    extra environment for the game and the reference, e.g. "QT_XCB_NO_MITSHM=0"
 #   SCREENSHOT  a PNG file to take of the screen at the end of each play
 #
 # The game is copied with its data folders into a temporary folder, so a
@@ -18,13 +22,12 @@
 # START GAME, then right and left along the top band until the time is up,
 # Enter before each turn to go on after a lost life.
 #
-# Needs Xvfb, openbox, xdotool, g++ and Qt's development files, which the
-# project's own install step brings; Xephyr only this script uses. Whatever of
-# them is missing is installed with apt-get.
+# What it needs beyond the project's own packages (Xephyr, python3) comes
+# through tools/install-deps.sh.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-program=$(realpath "${1:-$here/build/scrubbix}")
+build=$(realpath -m "${BUILD:-$here/build}")
 runs=${RUNS:-3}
 play_seconds=${PLAY_SECONDS:-15}
 idle_seconds=${IDLE_SECONDS:-10}
@@ -32,17 +35,18 @@ display=":${DISPLAY_NUMBER:-77}"
 server=${SERVER:-xvfb}
 read -r -a game_env <<<"${GAME_ENV:-}"
 
-need=(xvfb openbox xdotool)
-[ "$server" = xephyr ] && need+=(xserver-xephyr)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
-fi
+extra=(python3)
+[ "$server" = xephyr ] && extra+=(xserver-xephyr)
+"$here/tools/install-deps.sh" "${extra[@]}"
+
+targets=(play_floor play_reference)
+[ $# -eq 0 ] && targets+=(scrubbix)
+cmake -S "$here" -B "$build" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
+program=$(realpath "${1:-$build/scrubbix}")
+floor=$build/bench/play_floor
+reference=$build/bench/play_reference
+read -r start_x start_y < <(python3 "$here/tools/window_places.py" START_GAME)
 
 work=$(mktemp -d)
 pids=()
@@ -53,61 +57,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The floor: the least a loop that sends the whole frame 60 times a second costs.
-cat >"$work/floor.cpp" <<'EOF'
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QImage>
-#include <QPainter>
-#include <QTimer>
-#include <QWidget>
-
-class Floor : public QWidget {
-public:
-    Floor() {
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, qRgb(x & 255, y & 255, (x * y) & 255));
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            update();
-            schedule();
-        });
-        clock.start();
-        schedule();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, picture); }
-
-private:
-    void schedule() {
-        due += 1'000'000'000 / 60;
-        timer.start(int(std::max<qint64>(1, (due - clock.nsecsElapsed()) / 1'000'000)));
-    }
-    QImage picture{750, 550, QImage::Format_RGB32};
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 due = 0;
-};
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    Floor floor;
-    floor.setWindowTitle(QStringLiteral("floor"));
-    floor.setFixedSize(750, 550);
-    floor.show();
-    return app.exec();
-}
-EOF
-# shellcheck disable=SC2046
-g++ -O2 -fPIC -std=c++17 "$work/floor.cpp" -o "$work/floor" $(pkg-config --cflags --libs Qt6Widgets)
-
 mkdir -p "$work/game"
 cp "$program" "$work/game/"
-for d in Sounds Pictures Help Language "High Score"; do
+for d in "$here"/data/*/; do
+  d=$(basename "$d")
   [ -d "$(dirname "$program")/$d" ] && cp -r "$(dirname "$program")/$d" "$work/game/"
 done
 game="$work/game/$(basename "$program")"
@@ -135,7 +88,8 @@ pids+=($!)
 sleep 1
 
 # CPU time of a process, all its threads, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+# Whole numbers as %.0f: awk's %d stops at 2^31 (2.1 s).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 now_ns() { date +%s%N; }
 # Percent of one core used by process $1 between two readings.
 share() { awk -v a="$1" -v b="$2" -v t0="$3" -v t1="$4" 'BEGIN { printf "%.2f", 100 * (b - a) / (t1 - t0) }'; }
@@ -152,24 +106,38 @@ window_of() {
   echo "$w"
 }
 
-floors=() plays=() idles=() ratios=() rss=() xplays=() xfloors=()
-for run in $(seq "$runs"); do
-  "$work/floor" >/dev/null 2>&1 &
-  fpid=$!
-  pids+=($fpid)
-  window_of '^floor$' >/dev/null
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# Runs one of the paced programs for PLAY_SECONDS; sets its share of a core,
+# the X server's, and its frames a second as it reported them at the end.
+paced() {
+  local name=$1 a b xa xb t0 t1 pid
+  shift
+  "$@" >"$work/$name.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  xdotool windowactivate --sync "$(window_of "^$name\$")" >/dev/null 2>&1 || true # the tick runs only while active
   sleep 1
-  a=$(cpu_ns $fpid) xa=$(cpu_ns "$server_pid") t0=$(now_ns)
+  a=$(cpu_ns $pid) xa=$(cpu_ns "$server_pid") t0=$(now_ns)
   sleep "$play_seconds"
-  b=$(cpu_ns $fpid) xb=$(cpu_ns "$server_pid") t1=$(now_ns)
-  floors+=("$(share "$a" "$b" "$t0" "$t1")")
-  xfloors+=("$(share "$xa" "$xb" "$t0" "$t1")")
-  kill $fpid
-  wait $fpid 2>/dev/null || true
+  b=$(cpu_ns $pid) xb=$(cpu_ns "$server_pid") t1=$(now_ns)
+  kill $pid
+  wait $pid || { echo "$name ended with a failure; its output:" >&2; cat "$work/$name.log" >&2; exit 1; }
+  cpu=$(share "$a" "$b" "$t0" "$t1") xcpu=$(share "$xa" "$xb" "$t0" "$t1")
+  rate=$(sed -n "s/^$name: .* \([0-9.]*\) a second$/\1/p" "$work/$name.log")
+}
+
+floors=() xfloors=() floor_rates=() refs=() xrefs=() ref_rates=()
+plays=() xplays=() idles=() rss=() ratios=() floor_ratios=()
+for run in $(seq "$runs"); do
+  paced floor "$floor"
+  floors+=("$cpu") xfloors+=("$xcpu") floor_rates+=("$rate")
+  paced reference env "${game_env[@]}" "$reference"
+  refs+=("$cpu") xrefs+=("$xcpu") ref_rates+=("$rate")
 
   env "${game_env[@]}" "$game" >"$work/game.log" 2>&1 &
   gpid=$!
-  pids+=($gpid)
+  pids+=("$gpid")
   win=$(window_of '^Scrubbix!$')
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
   xdotool mousemove --window "$win" 5 5
@@ -179,7 +147,7 @@ for run in $(seq "$runs"); do
   b=$(cpu_ns $gpid) t1=$(now_ns)
   idles+=("$(share "$a" "$b" "$t0" "$t1")")
 
-  xdotool mousemove --window "$win" 290 270 click 1 # START GAME
+  xdotool mousemove --window "$win" "$start_x" "$start_y" click 1 # START GAME
   sleep 0.5
   xdotool mousemove --window "$win" 5 5 key Right
   sleep 1.2
@@ -203,16 +171,21 @@ for run in $(seq "$runs"); do
   rss+=("$(awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/$gpid/status)")
   kill $gpid
   wait $gpid 2>/dev/null || true
-  ratios+=("$(awk -v g="${plays[-1]}" -v f="${floors[-1]}" 'BEGIN { printf "%.2f", g / f }')")
-  echo "run $run: floor ${floors[-1]} %, play ${plays[-1]} % (${ratios[-1]}x), menu ${idles[-1]} %," \
-    "resident ${rss[-1]} MB; X server: floor ${xfloors[-1]} %, play ${xplays[-1]} %"
+  ratios+=("$(ratio "${plays[-1]}" "${refs[-1]}")")
+  floor_ratios+=("$(ratio "${plays[-1]}" "${floors[-1]}")")
+  echo "run $run: floor ${floors[-1]} % (${floor_rates[-1]} frames/s), reference ${refs[-1]} %" \
+    "(${ref_rates[-1]} frames/s), play ${plays[-1]} % (${ratios[-1]}x the reference, ${floor_ratios[-1]}x the floor)," \
+    "menu ${idles[-1]} %, resident ${rss[-1]} MB; X server: floor ${xfloors[-1]} %, reference ${xrefs[-1]} %," \
+    "play ${xplays[-1]} %"
 done
 
 echo "server $server, $runs runs of ${play_seconds} s, medians:"
-echo "  floor (full repaint at 60 Hz)  $(median "${floors[@]}") % of a core"
-echo "  game while played              $(median "${plays[@]}") % of a core"
-echo "  ratio game / floor             $(median "${ratios[@]}")x"
-echo "  game idle in the menu          $(median "${idles[@]}") % of a core"
-echo "  game resident memory           $(median "${rss[@]}") MB"
-echo "  X server: floor $(median "${xfloors[@]}") %, game $(median "${xplays[@]}") % of a core"
+echo "  floor (whole frame at 60 Hz)      $(median "${floors[@]}") % of a core, $(median "${floor_rates[@]}") frames/s"
+echo "  reference (two boxes at 60 Hz)    $(median "${refs[@]}") % of a core, $(median "${ref_rates[@]}") frames/s"
+echo "  game while played                 $(median "${plays[@]}") % of a core"
+echo "  ratio game / reference            $(median "${ratios[@]}")x"
+echo "  ratio game / floor                $(median "${floor_ratios[@]}")x"
+echo "  game idle in the menu             $(median "${idles[@]}") % of a core"
+echo "  game resident memory              $(median "${rss[@]}") MB"
+echo "  X server: floor $(median "${xfloors[@]}") %, reference $(median "${xrefs[@]}") %, game $(median "${xplays[@]}") % of a core"
 echo "  load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
