@@ -119,7 +119,7 @@ TEST_F(HighScoreEntry, ConfirmingByEnterOrOkStoresTheResultAndShowsTheTableWithI
         SCOPED_TRACE(w.way);
         writeFile(HighScoreFile, Ranks({"31", "23", "23", "10", "5"}));
         TForm1& form = startShown();
-        form.Language = 2;
+        form.Language = Language::German;
         gameOver(form, 23);
         sound.played.clear();
         QTest::keyClicks(QApplication::focusWidget(), "Ann");
