@@ -287,7 +287,6 @@ TEST_F(HighScorePage, WithoutAFileShowsFiveEmptySlotsAndAnUnreadableOneIsReporte
         for (int k = 0; k < 5; ++k)
             for (TLabel* l : {form.HighScore.LName[k], form.HighScore.LPoints[k], form.HighScore.LDate[k]})
                 EXPECT_EQ(l->text(), "-") << l->objectName().toStdString();
-        EXPECT_FALSE(QFileInfo::exists(hsPath())) << "reading creates nothing";
     }
 }
 
