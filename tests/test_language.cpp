@@ -1,9 +1,12 @@
 #include "Fixture.h"
 #include "InChild.h"
+#include "menu/LanguageFile.h"
+#include "platform/Error.h"
 #include "shell/Catalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -293,6 +296,59 @@ TEST_F(LanguageSwitch, TheFileIsReplacedWholeNotRewrittenInPlace) {
     ASSERT_EQ(stat(QFile::encodeName(file(kLanguageFile)).constData(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(readFile(kLanguageFile), "2\r\nkept\r\n");
+}
+
+// The file on its own: only an exact digit names a language, and a new digit
+// replaces the first line alone.
+TEST(LanguageFileLines, OnlyAnExactDigitNamesALanguageAndANewDigitReplacesTheFirstLineAlone) {
+    const struct {
+        const char* what;
+        QByteArray file;
+        std::optional<Language> named;
+        QByteArray afterGerman;
+    } cases[] = {
+        {"English", "1\r\n", Language::English, "2\r\n"},
+        {"German without a line end", "2", Language::German, "2"},
+        {"further lines", "1\r\nsecond\nthird", Language::English, "2\r\nsecond\r\nthird"},
+        {"a blank after the digit", "1 \r\n", std::nullopt, "2\r\n"},
+        {"two digits", "12", std::nullopt, "2"},
+        {"an empty first line", "\r\n2\r\n", std::nullopt, "2\r\n2\r\n"},
+        {"an empty file", "", std::nullopt, "2"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const DataLocations locations{dir.path() + u'/', dir.path() + u'/', false};
+    const QString path = locations.written(LanguageFileName);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scrubbix::testing::WriteBytes(path, c.file);
+        LanguageFile file(locations, "Memo");
+        file.load();
+        EXPECT_EQ(file.language(), c.named);
+        file.setLanguage(Language::German);
+        file.save();
+        EXPECT_EQ(scrubbix::testing::ReadBytes(path), c.afterGerman);
+        EXPECT_EQ(file.language(), Language::German);
+    }
+
+    // A failed read leaves the lines as they were.
+    LanguageFile file(locations, "Memo");
+    file.load();
+    QFile::remove(path);
+    try {
+        file.load();
+        ADD_FAILURE() << "a missing file reads";
+    } catch (const GameError& e) {
+        EXPECT_EQ(e.text(), "Cannot open file " + path);
+    }
+    EXPECT_EQ(file.language(), Language::German);
+
+    // Before its first read the holder names no language; a switch then writes the digit and a line end.
+    LanguageFile unread(locations, "Memo3");
+    EXPECT_EQ(unread.language(), std::nullopt);
+    unread.setLanguage(Language::English);
+    unread.save();
+    EXPECT_EQ(scrubbix::testing::ReadBytes(path), "1\r\n");
 }
 
 } // namespace
