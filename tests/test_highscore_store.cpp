@@ -1,5 +1,6 @@
 #include "Doubles.h"
 #include "Fixture.h"
+#include "HighScoreBytes.h"
 #include "InChild.h"
 #include "highscore/HighScoreStore.h"
 #include "platform/Error.h"
@@ -13,27 +14,16 @@
 
 using namespace scrubbix;
 using scrubbix::testing::AsUnprivileged;
+using scrubbix::testing::CrLfLines;
 using scrubbix::testing::FixedClock;
+using scrubbix::testing::Hyphens;
 using scrubbix::testing::PassesInChild;
+using scrubbix::testing::Ranks;
 using scrubbix::testing::ReadBytes;
 using scrubbix::testing::WithFileSizeLimit;
 using scrubbix::testing::WriteBytes;
 
 namespace {
-
-QByteArray CrLfLines(const QStringList& lines, bool finalLineEnd = true) {
-    return (lines.join("\r\n") + (finalLineEnd ? "\r\n" : "")).toLatin1();
-}
-
-QStringList Hyphens(int n) { return QStringList(n, QStringLiteral("-")); }
-
-// Five ranks: points as given, names and dates marked by rank.
-QByteArray Ranks(const QStringList& points) {
-    QStringList lines;
-    for (int k = 0; k < 5; ++k)
-        lines << QStringLiteral("name%1").arg(k + 1) << points[k] << QStringLiteral("date%1").arg(k + 1);
-    return CrLfLines(lines);
-}
 
 // The text of the game's error that `step` throws; empty when it throws none.
 QString Thrown(const std::function<void()>& step) {
