@@ -34,12 +34,16 @@ struct SectionFiles {
     const char* english;
     const char* german;
 };
-// Exactly as the files are named beside the program, lower-case p included.
+// Exactly as the files are named beside the program, lower-case p included; in
+// the order of the sections.
 constexpr SectionFiles Files[3] = {
     {"Help\\Content.sbx", "Help\\Inhalt.sbx"},
     {"Help\\Technical problems.sbx", "Help\\Technisches.sbx"},
     {"Help\\Information.sbx", "Help\\Info.sbx"},
 };
+
+using Section = TFormHelp::Section;
+constexpr Section Sections[] = {Section::Content, Section::TechnicalProblems, Section::Information};
 
 // Every line end the file uses becomes a line break of the text area.
 QString ShownText(QString text) {
@@ -50,7 +54,8 @@ QString ShownText(QString text) {
 
 } // namespace
 
-TFormHelp::TFormHelp(const Services& s, QWidget* parent) : QWidget(parent), services(s) {
+TFormHelp::TFormHelp(const Services& s, QWidget* parent)
+    : QWidget(parent), services(s), Memo2(services.locations, QStringLiteral("Memo2")) {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("Scrubbix! - Help"));
     setWindowIcon(QIcon(QStringLiteral(":/scrubbix.png")));
@@ -123,15 +128,22 @@ void TFormHelp::dispatch(const std::function<void()>& handler) { RunReported(*se
 
 QString TFormHelp::path(const QString& relative) const { return DataPath(HelpDir, relative); }
 
-QString TFormHelp::SectionFile(int section, int language) {
-    if (section < 1 || section > 3 || language < 1 || language > 2)
+QString TFormHelp::SectionFile(Section section, Language language) {
+    const int k = static_cast<int>(section);
+    if (k < 1 || k > 3)
         return {};
-    const SectionFiles& f = Files[section - 1];
-    return QString::fromLatin1(language == 1 ? f.english : f.german);
+    const SectionFiles& f = Files[k - 1];
+    return QString::fromLatin1(language == Language::German ? f.german : f.english);
 }
 
-std::array<Button, 3> TFormHelp::sections() const {
-    return {{{ShContent, LContent}, {ShTechnical, LTechnical}, {ShInformation, LInformation}}};
+Button TFormHelp::sectionButton(Section section) const {
+    switch (section) {
+    case Section::Content: return {ShContent, LContent};
+    case Section::TechnicalProblems: return {ShTechnical, LTechnical};
+    case Section::Information: return {ShInformation, LInformation};
+    case Section::None: break;
+    }
+    return {};
 }
 
 void TFormHelp::ShowCentred(QScreen* target) {
@@ -215,61 +227,57 @@ void TFormHelp::mouseMoveEvent(QMouseEvent* e) {
 
 void TFormHelp::FormCreate() {
     HelpDir = services.locations.programDir;
-    HelpSection = 0;
-    HelpLanguage = 0;
+    HelpSection = Section::None;
+    HelpLanguage.reset();
 }
 
 void TFormHelp::FormShow() {
-    HelpLanguage = 1;
+    HelpLanguage = Language::English;
     try {
-        Memo2.loadFromFile(services.locations.written(LanguageFile)); // the file the main window writes
+        Memo2.load();
         languageFailureReported_ = false;
     } catch (const GameError&) {
         languageFailureReported_ = true; // the ticks that follow stay quiet about it
         throw;
     }
-    const QString first = Memo2.line(0);
-    if (first == QLatin1String("1")) {
-        HelpLanguage = 1;
-        ApplyCaptions(this, true, 1);
-    }
-    if (first == QLatin1String("2")) {
-        HelpLanguage = 2;
-        ApplyCaptions(this, true, 2);
+    if (const std::optional<Language> named = Memo2.language()) {
+        HelpLanguage = *named;
+        ApplyCaptions(this, true, *named);
     }
 }
 
 void TFormHelp::FormClose() {
-    HelpSection = 0;
-    for (const Button& s : sections())
-        SetHighlighted(s, false);
+    HelpSection = Section::None;
+    for (Section k : Sections)
+        SetHighlighted(sectionButton(k), false);
     Memo1->hide();
 }
 
-void TFormHelp::chooseSection(int section) {
+void TFormHelp::chooseSection(Section section) {
     if (HelpSection == section)
         return;
     services.sound->play(path(sounds::MenuClick));
-    const Button s = sections()[section - 1];
-    SetHighlighted(s, true);
+    SetHighlighted(sectionButton(section), true);
     HelpSection = section;
     Memo1->show();
     loadSectionText();
 }
 
 void TFormHelp::loadSectionText() {
-    const QString file = SectionFile(HelpSection, HelpLanguage);
+    if (!HelpLanguage)
+        return;
+    const QString file = SectionFile(HelpSection, *HelpLanguage);
     if (file.isEmpty())
         return;
     Memo1->setPlainText(ShownText(ReadTextFile(path(file))));
 }
 
-void TFormHelp::hoverSection(int section) {
-    for (int k = 1; k <= 3; ++k) {
+void TFormHelp::hoverSection(Section section) {
+    for (Section k : Sections) {
         if (k != section && k != HelpSection)
-            SetHighlighted(sections()[k - 1], false);
+            SetHighlighted(sectionButton(k), false);
     }
-    const Button s = sections()[section - 1];
+    const Button s = sectionButton(section);
     if (IsHighlighted(s.shape))
         return;
     services.sound->play(path(sounds::MenuMove));
@@ -277,30 +285,30 @@ void TFormHelp::hoverSection(int section) {
 }
 
 void TFormHelp::FormMouseMove() {
-    for (int k = 1; k <= 3; ++k) {
+    for (Section k : Sections) {
         if (k != HelpSection)
-            SetHighlighted(sections()[k - 1], false);
+            SetHighlighted(sectionButton(k), false);
     }
 }
 
-void TFormHelp::LContentClick() { chooseSection(1); }
-void TFormHelp::LTechnicalClick() { chooseSection(2); }
-void TFormHelp::LInformationClick() { chooseSection(3); }
-void TFormHelp::LContentMouseMove() { hoverSection(1); }
-void TFormHelp::LTechnicalMouseMove() { hoverSection(2); }
-void TFormHelp::LInformationMouseMove() { hoverSection(3); }
+void TFormHelp::LContentClick() { chooseSection(Section::Content); }
+void TFormHelp::LTechnicalClick() { chooseSection(Section::TechnicalProblems); }
+void TFormHelp::LInformationClick() { chooseSection(Section::Information); }
+void TFormHelp::LContentMouseMove() { hoverSection(Section::Content); }
+void TFormHelp::LTechnicalMouseMove() { hoverSection(Section::TechnicalProblems); }
+void TFormHelp::LInformationMouseMove() { hoverSection(Section::Information); }
 
-void TFormHelp::applyLanguage(int language) {
+void TFormHelp::applyLanguage(Language language) {
     HelpLanguage = language;
     ApplyCaptions(this, true, language);
-    if (HelpSection >= 1 && HelpSection <= 3)
+    if (HelpSection != Section::None)
         loadSectionText();
 }
 
 void TFormHelp::Timer1Timer() {
     if (Shown(this)) {
         try {
-            Memo2.loadFromFile(services.locations.written(LanguageFile)); // the file the main window writes
+            Memo2.load();
             languageFailureReported_ = false;
         } catch (const GameError& e) {
             // Such a tick changes nothing; one report while the failure lasts.
@@ -311,11 +319,10 @@ void TFormHelp::Timer1Timer() {
             return;
         }
     }
-    const QString first = Memo2.line(0);
-    if (first == QLatin1String("1") && HelpLanguage == 2)
-        applyLanguage(1);
-    else if (first == QLatin1String("2") && HelpLanguage == 1)
-        applyLanguage(2);
+    // Before the first showing the window has no language to change.
+    const std::optional<Language> named = Memo2.language();
+    if (named && HelpLanguage && *named != *HelpLanguage)
+        applyLanguage(*named);
 }
 
 } // namespace scrubbix

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "menu/LanguageFile.h"
 #include "platform/Services.h"
-#include "platform/TextHolder.h"
 #include "shell/Controls.h"
 
 #include <QMargins>
@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 class QTimer;
@@ -42,10 +43,13 @@ public:
     void LInformationMouseMove();
     void Timer1Timer();
 
+    // The sections, in the order of their buttons.
+    enum class Section { None = 0, Content = 1, TechnicalProblems = 2, Information = 3 };
+
     QString HelpDir;
-    int HelpSection = 0;                         // 0 none, 1 content, 2 technical problems, 3 information
-    int HelpLanguage = 0;                        // 1 English, 2 German; 0 before the first showing
-    QString path(const QString& relative) const; // HelpDir + a backslash relative path
+    Section HelpSection = Section::None;            // the one chosen
+    std::optional<scrubbix::Language> HelpLanguage; // none only before the first showing
+    QString path(const QString& relative) const;    // HelpDir + a backslash relative path
 
     Services services;
 
@@ -56,11 +60,11 @@ public:
     TShape* ShInformation = nullptr;
     TLabel* LInformation = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    TextHolder Memo2{QStringList{QStringLiteral("Memo2")}};
+    LanguageFile Memo2; // the language file the main window writes
     QTimer* Timer1 = nullptr;
 
-    // The help file of a section (1 to 3) in a language (1 or 2).
-    static QString SectionFile(int section, int language);
+    // The help file of a section in a language; none for no section.
+    static QString SectionFile(Section section, scrubbix::Language language);
 
 protected:
     bool event(QEvent* e) override;
@@ -69,11 +73,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
-    std::array<Button, 3> sections() const;
-    void chooseSection(int section);
-    void hoverSection(int section);
+    Button sectionButton(Section section) const;
+    void chooseSection(Section section);
+    void hoverSection(Section section);
     void loadSectionText();
-    void applyLanguage(int language);
+    void applyLanguage(scrubbix::Language language);
     bool languageFailureReported_ = false;
     bool everShown_ = false;
 

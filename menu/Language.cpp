@@ -27,21 +27,21 @@ const std::vector<LanguageCaption>& LanguageCaptions() {
     return table;
 }
 
-QString CaptionOf(const QString& control, int language) {
+QString CaptionOf(const QString& control, Language language) {
     for (const LanguageCaption& row : LanguageCaptions())
         if (row.control == control)
-            return language == 2 ? row.german : row.english;
+            return language == Language::German ? row.german : row.english;
     return {};
 }
 
-void ApplyCaptions(QWidget* window, bool helpWindow, int language) {
+void ApplyCaptions(QWidget* window, bool helpWindow, Language language) {
     if (!window)
         return;
     for (const LanguageCaption& row : LanguageCaptions()) {
         if (row.helpWindow != helpWindow)
             continue;
         if (auto* label = window->findChild<TLabel*>(row.control)) // a TLabel fits its caption
-            label->setText(language == 2 ? row.german : row.english);
+            label->setText(language == Language::German ? row.german : row.english);
     }
 }
 

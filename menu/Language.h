@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menu/LanguageFile.h"
+
 #include <QString>
 #include <vector>
 
@@ -17,10 +19,10 @@ struct LanguageCaption {
 
 const std::vector<LanguageCaption>& LanguageCaptions();
 
-// The text of one row of the table in a language (1 or 2).
-QString CaptionOf(const QString& control, int language);
+// The text of one row of the table in a language.
+QString CaptionOf(const QString& control, Language language);
 
-// Sets the captions of one window's rows of the table to a language (1 or 2).
-void ApplyCaptions(QWidget* window, bool helpWindow, int language);
+// Sets the captions of one window's rows of the table to a language.
+void ApplyCaptions(QWidget* window, bool helpWindow, Language language);
 
 } // namespace scrubbix

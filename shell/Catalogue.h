@@ -39,8 +39,4 @@ QString SoundFile(GameSound sound);
 // The maker's web address, shown and opened by the menu's link.
 QString WebAddress();
 
-// Other files beside the program.
-inline const QString LanguageFile = QStringLiteral("Language\\Language.sbx");
-inline const QString HighScoreFile = QStringLiteral("High Score\\High Score.sbx");
-
 } // namespace scrubbix

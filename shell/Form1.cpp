@@ -48,8 +48,6 @@ void TForm1::dispatchTimer(const std::function<void()>& handler) {
 
 QString TForm1::path(const QString& relative) const { return DataPath(AppDir, relative); }
 
-QString TForm1::writtenPath(const QString& relative) const { return services.locations.written(relative); }
-
 void TForm1::PlaySound(const QString& relative) { services.sound->play(path(relative)); }
 
 void TForm1::createLayout() {
@@ -154,9 +152,9 @@ void TForm1::bindHandlers() {
 
 void TForm1::FormCreate() {
     AppDir = services.locations.programDir;
-    Language = 1;
-    SeedWrittenFile(services.locations, LanguageFile);
-    Menu.Memo3.loadFromFile(writtenPath(LanguageFile));
+    Language = scrubbix::Language::English;
+    Menu.Memo3.seed();
+    Menu.Memo3.load();
     applyStartupLanguage();
     Start.PStart->resize(width(), height());
     for (TPanel* panel : {Menu.Panel1, Status.PAction, HighScore.PHighScore, Entry.PHighScoreNew})

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "game/GameState.h"
+#include "highscore/HighScoreStore.h"
+#include "menu/LanguageFile.h"
 #include "platform/Services.h"
 #include "platform/Surface.h"
-#include "platform/TextHolder.h"
 #include "platform/TickTimer.h"
 #include "shell/Controls.h"
 #include "shell/PictureLoader.h"
@@ -75,15 +76,13 @@ public:
     void HighScoreQualificationTest();
 
     // Applies the captions of the main window's language rows.
-    void ApplyMainCaptions(int language);
+    void ApplyMainCaptions(scrubbix::Language language);
 
     // Game-wide state.
     GameState S;
-    int Language = 1;
+    scrubbix::Language Language = scrubbix::Language::English;
     QString AppDir;
     QString path(const QString& relative) const; // AppDir + a backslash relative path
-    // The language or high score file, beside the program or in the per-user folder.
-    QString writtenPath(const QString& relative) const;
     void PlaySound(const QString& relative);
 
     Services services;
@@ -117,8 +116,8 @@ public:
         TLabel* Label2 = nullptr;
         TLabel* Label4 = nullptr;
         TLabel* Lde = nullptr;
-        TextHolder Memo3{QStringList{QStringLiteral("Memo3")}}; // the language file
-    } Menu;
+        LanguageFile Memo3; // the language file
+    } Menu{.Memo3 = LanguageFile(services.locations, QStringLiteral("Memo3"))};
 
     struct StatusPanel {
         TPanel* PAction = nullptr;
@@ -142,8 +141,8 @@ public:
         std::array<TLabel*, 5> LDate{};
         TShape* ShBack = nullptr;
         TLabel* LBack = nullptr;
-        TextHolder Memo1{QStringList{QStringLiteral("Memo1")}}; // the high score file
-    } HighScore;
+        HighScoreStore Scores; // the high score file
+    } HighScore{.Scores = HighScoreStore(services.locations)};
 
     struct NameEntryPage {
         TPanel* PHighScoreNew = nullptr;
@@ -175,7 +174,7 @@ private:
     void createHighScorePages(); // the high score and name entry pages, on the menu panel
     void createTimers();
     void bindHandlers();
-    void applyStartupLanguage(); // reads Memo3's first line (already loaded)
+    void applyStartupLanguage(); // from Memo3's first line (already loaded)
     bool shown_ = false;
 };
 

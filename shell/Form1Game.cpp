@@ -33,7 +33,7 @@ public:
     void playSound(GameSound sound) override { f_.PlaySound(SoundFile(sound)); }
     void showNotice(Notice n) override {
         f_.Status.LHinweis->setFontColor(NoticeColour(n));
-        f_.Status.LHinweis->setText(NoticeText(n, f_.Language));
+        f_.Status.LHinweis->setText(NoticeText(n, static_cast<int>(f_.Language)));
     }
     void startNoticeTimer() override { StartIfStopped(f_.Status.THinweis); }
     void startBonusNoticeTimer() override { StartIfStopped(f_.Status.THinweisBonus); }
@@ -106,7 +106,7 @@ void TForm1::FormKeyDown(int key) {
         Status.PAction->hide();
     }
     if (Shown(Status.PAction) && S.Direction.empty() && IsArrow(key) &&
-        ShowsStartHint(Status.LHinweis->text(), Language))
+        ShowsStartHint(Status.LHinweis->text(), static_cast<int>(Language)))
         Status.LHinweis->clear();
     switch (key) {
     case VkLeft: S.Direction = Links; break;

@@ -1,6 +1,5 @@
-#include "highscore/HighScoreTable.h"
+#include "highscore/HighScoreStore.h"
 #include "menu/Language.h"
-#include "platform/Paths.h"
 #include "shell/Catalogue.h"
 #include "shell/Form1.h"
 
@@ -40,22 +39,12 @@ void SetAllRowsWhite(TForm1& form) {
 }
 
 void FillTable(TForm1& form) {
+    const HighScoreStore& scores = form.HighScore.Scores;
     for (int rank = 1; rank <= RankCount; ++rank) {
-        form.HighScore.LName[rank - 1]->setText(form.HighScore.Memo1.line(NameLine(rank)));
-        form.HighScore.LPoints[rank - 1]->setText(form.HighScore.Memo1.line(PointsLine(rank)));
-        form.HighScore.LDate[rank - 1]->setText(form.HighScore.Memo1.line(DateLine(rank)));
+        form.HighScore.LName[rank - 1]->setText(scores.name(rank));
+        form.HighScore.LPoints[rank - 1]->setText(scores.points(rank));
+        form.HighScore.LDate[rank - 1]->setText(scores.date(rank));
     }
-}
-
-// Players delete the file to clear the table: a missing one is five empty slots,
-// and the next store creates it. Anything there that cannot be read is reported.
-void ReadHighScores(TForm1& form) {
-    SeedWrittenFile(form.services.locations, HighScoreFile);
-    const QString file = form.writtenPath(HighScoreFile);
-    if (NothingAt(file))
-        form.HighScore.Memo1 = EmptyTable();
-    else
-        form.HighScore.Memo1.loadFromFile(file);
 }
 
 void ShowPage(QWidget* page) {
@@ -71,13 +60,9 @@ void StoreNewEntry(TForm1& form) {
     form.setFocus();
     form.HighScore.LBack->setText(QStringLiteral("OK"));
     SetAllRowsWhite(form);
-    form.S.NewEntryRank = RankFor(form.HighScore.Memo1, form.S.Points);
-    MoveDownFrom(form.HighScore.Memo1, form.S.NewEntryRank);
-    const Clock& clock = *form.services.clock;
-    WriteEntry(form.HighScore.Memo1, form.S.NewEntryRank, form.Entry.Edit1->text(), form.S.Points,
-               clock.dateText(clock.now()));
+    form.S.NewEntryRank = form.HighScore.Scores.insert(form.Entry.Edit1->text(), form.S.Points, *form.services.clock);
     SetRowColour(form, form.S.NewEntryRank, RowYellow);
-    form.HighScore.Memo1.saveToFile(form.writtenPath(HighScoreFile));
+    form.HighScore.Scores.save();
     FillTable(form);
     ShowPage(form.HighScore.PHighScore);
     form.Entry.Edit1->clear();
@@ -136,7 +121,7 @@ void TForm1::LHighScoreMouseUp() {
     PlaySound(sounds::MenuClick);
     HighScore.LBack->setText(CaptionOf(HighScore.LBack->objectName(), Language));
     // Read anew at every opening, so a change made meanwhile is shown.
-    ReadHighScores(*this);
+    HighScore.Scores.load();
     FillTable(*this);
     SetAllRowsWhite(*this);
     ShowPage(HighScore.PHighScore);
@@ -155,8 +140,8 @@ void TForm1::Edit1KeyUp(int key) {
 }
 
 void TForm1::HighScoreQualificationTest() {
-    ReadHighScores(*this);
-    if (Qualifies(HighScore.Memo1, S.Points)) {
+    HighScore.Scores.load();
+    if (HighScore.Scores.qualifies(S.Points)) {
         ShowPage(Entry.PHighScoreNew);
         Entry.Edit1->setFocus();
     }

@@ -45,29 +45,28 @@ void HoverPageButton(TForm1& f, TShape* shape, TLabel* label) {
 }
 
 // The current language's button never reacts: it already marks the choice.
-void HoverLanguageButton(TForm1& f, int language, TShape* shape, TLabel* label) {
+void HoverLanguageButton(TForm1& f, Language language, TShape* shape, TLabel* label) {
     if (f.Language == language || IsHighlighted(shape))
         return;
     f.PlaySound(sounds::MenuMove);
     SetHighlighted(shape, label, true);
 }
 
-void SwitchLanguage(TForm1& f, int language) {
+Button LanguageButton(TForm1& f, Language language) {
+    return language == Language::English ? Button{f.Menu.ShEnglish, f.Menu.LEnglish}
+                                         : Button{f.Menu.ShGerman, f.Menu.LGerman};
+}
+
+Language Other(Language language) { return language == Language::English ? Language::German : Language::English; }
+
+void SwitchLanguage(TForm1& f, Language language) {
     if (f.Language == language)
         return;
     f.PlaySound(sounds::MenuClick);
-    if (language == 1)
-        SetHighlighted(f.Menu.ShGerman, f.Menu.LGerman, false);
-    else
-        SetHighlighted(f.Menu.ShEnglish, f.Menu.LEnglish, false);
+    SetHighlighted(LanguageButton(f, Other(language)), false);
     f.Language = language;
-    const QString digit = QString::number(language);
-    // An empty file has no first line to replace; the digit becomes its only text.
-    if (f.Menu.Memo3.count() == 0)
-        f.Menu.Memo3.setText(digit);
-    else
-        f.Menu.Memo3.setLine(0, digit);
-    f.Menu.Memo3.saveToFile(f.writtenPath(LanguageFile)); // a failure ends the switch here
+    f.Menu.Memo3.setLanguage(language);
+    f.Menu.Memo3.save(); // a failure ends the switch here
     f.ApplyMainCaptions(language);
     ApplyCaptions(f.FormHelp, true, language);
 }
@@ -102,20 +101,15 @@ void TForm1::createMenu() {
     Menu.Lde->setCursor(Qt::PointingHandCursor);
 }
 
-void TForm1::ApplyMainCaptions(int language) { ApplyCaptions(this, false, language); }
+void TForm1::ApplyMainCaptions(scrubbix::Language language) { ApplyCaptions(this, false, language); }
 
 void TForm1::applyStartupLanguage() {
-    const QString first = Menu.Memo3.line(0);
-    if (first == QLatin1String("1")) {
-        Language = 1;
-        SetHighlighted(Menu.ShEnglish, Menu.LEnglish, true);
-        ApplyMainCaptions(1);
-    }
-    if (first == QLatin1String("2")) {
-        Language = 2;
-        SetHighlighted(Menu.ShGerman, Menu.LGerman, true);
-        ApplyMainCaptions(2);
-    }
+    const std::optional<scrubbix::Language> named = Menu.Memo3.language();
+    if (!named)
+        return;
+    Language = *named;
+    SetHighlighted(LanguageButton(*this, *named), true);
+    ApplyMainCaptions(*named);
 }
 
 void TForm1::LStartGameMouseMove() { HoverMenuButton(*this, Menu.ShStartGame); }
@@ -124,8 +118,10 @@ void TForm1::LHelpMouseMove() { HoverMenuButton(*this, Menu.ShHelp); }
 void TForm1::LQuitMouseMove() { HoverMenuButton(*this, Menu.ShQuit); }
 void TForm1::LBackMouseMove() { HoverPageButton(*this, HighScore.ShBack, HighScore.LBack); }
 void TForm1::LOKMouseMove() { HoverPageButton(*this, Entry.ShOK, Entry.LOK); }
-void TForm1::LEnglishMouseMove() { HoverLanguageButton(*this, 1, Menu.ShEnglish, Menu.LEnglish); }
-void TForm1::LGermanMouseMove() { HoverLanguageButton(*this, 2, Menu.ShGerman, Menu.LGerman); }
+void TForm1::LEnglishMouseMove() {
+    HoverLanguageButton(*this, scrubbix::Language::English, Menu.ShEnglish, Menu.LEnglish);
+}
+void TForm1::LGermanMouseMove() { HoverLanguageButton(*this, scrubbix::Language::German, Menu.ShGerman, Menu.LGerman); }
 
 void TForm1::LdeMouseMove() { Menu.Lde->setFontColor(LinkHover); }
 
@@ -135,9 +131,9 @@ void TForm1::Panel1MouseMove() {
     SetHighlighted(HighScore.ShBack, HighScore.LBack, false);
     SetHighlighted(Entry.ShOK, Entry.LOK, false);
     Menu.Lde->setFontColor(Qt::white);
-    if (Language != 1)
+    if (Language != scrubbix::Language::English)
         SetHighlighted(Menu.ShEnglish, Menu.LEnglish, false);
-    if (Language != 2)
+    if (Language != scrubbix::Language::German)
         SetHighlighted(Menu.ShGerman, Menu.LGerman, false);
 }
 
@@ -154,7 +150,7 @@ void TForm1::LQuitMouseUp() {
 
 void TForm1::LdeClick() { services.url->open(WebAddress()); }
 
-void TForm1::LEnglishClick() { SwitchLanguage(*this, 1); }
-void TForm1::LGermanClick() { SwitchLanguage(*this, 2); }
+void TForm1::LEnglishClick() { SwitchLanguage(*this, scrubbix::Language::English); }
+void TForm1::LGermanClick() { SwitchLanguage(*this, scrubbix::Language::German); }
 
 } // namespace scrubbix

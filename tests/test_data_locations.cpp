@@ -156,7 +156,7 @@ TEST_P(PerUser, WrittenFilesLiveInThePlayersDataFolder) {
     if (c.blocked) {
         // Named by the path it was to have; the game goes on in English.
         ASSERT_EQ(errors.shown, QStringList{QStringLiteral("Cannot create file %1.").arg(perUser + LanguageRel)});
-        EXPECT_EQ(form.Language, 1);
+        EXPECT_EQ(form.Language, Language::English);
         EXPECT_EQ(Snapshot(dir.path()), programBefore);
         return;
     }
@@ -166,10 +166,10 @@ TEST_P(PerUser, WrittenFilesLiveInThePlayersDataFolder) {
 
     // The help window follows the file the main window writes.
     help->show();
-    EXPECT_EQ(help->HelpLanguage, 1);
+    EXPECT_EQ(help->HelpLanguage, Language::English);
     form.dispatch([&] { form.LGermanClick(); });
     help->dispatch([&] { help->Timer1Timer(); });
-    EXPECT_EQ(help->HelpLanguage, 2);
+    EXPECT_EQ(help->HelpLanguage, Language::German);
     StoreResult(form, QStringLiteral("Anna"));
 
     EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(u'\n').toStdString();

@@ -77,7 +77,7 @@ protected:
         crashLeft();
         character();
         crashLeft();
-        ASSERT_EQ(f->Status.LHinweis->text(), f->Language == 2 ? GameOverDe : GameOverEn);
+        ASSERT_EQ(f->Status.LHinweis->text(), f->Language == Language::German ? GameOverDe : GameOverEn);
     }
     // The stain under the moving player, so the next tick wipes it up.
     void stainUnderPlayer() {
@@ -440,7 +440,7 @@ TEST_F(Gameplay, ASecondMessageDoesNotRestartARunningNoticeTimer) {
 }
 
 TEST_F(Gameplay, GermanNoticesDriveThePhasesAsTheEnglishOnesDo) {
-    f->Language = 2;
+    f->Language = Language::German;
     newGame();
     EXPECT_EQ(f->Status.LHinweis->text(), HintDe);
     key(37);
@@ -461,7 +461,7 @@ TEST_F(Gameplay, GermanNoticesDriveThePhasesAsTheEnglishOnesDo) {
 }
 
 TEST_F(Gameplay, GermanSpeedUpAndBonusMessagesAreClearedByTheirTimers) {
-    f->Language = 2;
+    f->Language = Language::German;
     newGame();
     key(39);
     f->S.SpeedUpCount = 4;
@@ -487,7 +487,7 @@ TEST_F(Gameplay, PhaseTextsOfTheOtherLanguageCountButOnlyTheCurrentHintIsCleared
     character();
     EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
 
-    f->Language = 2;
+    f->Language = Language::German;
     f->Status.LHinweis->setText(HintEn);
     key(39);
     EXPECT_EQ(f->Status.LHinweis->text(), HintEn);

@@ -15,11 +15,14 @@ using scrubbix::testing::MoveOver;
 
 namespace {
 
+using Section = TFormHelp::Section;
+constexpr Section kSections[] = {Section::Content, Section::TechnicalProblems, Section::Information};
+
 const char* const kLanguageFile = "Language\\Language.sbx";
 
 struct HelpFile {
-    int section;
-    int language;
+    Section section;
+    Language language;
     const char* path;
     QByteArray bytes; // on disk, Windows-1252
     QString shown;    // in the text area
@@ -27,15 +30,20 @@ struct HelpFile {
 
 // Each file is told apart by its text; the line ends vary as they may on disk.
 const HelpFile kHelpFiles[] = {
-    {1, 1, "Help\\Content.sbx", "Content\r\nline two\r\n", "Content\nline two\n"},
-    {1, 2, "Help\\Inhalt.sbx", "Inhalt\nZeile zwei f\xfcr dich", QString::fromUtf8("Inhalt\nZeile zwei für dich")},
-    {2, 1, "Help\\Technical problems.sbx", "Technical\rno sound?", "Technical\nno sound?"},
-    {2, 2, "Help\\Technisches.sbx", "Technisches\r\n\r\nkein Ton", "Technisches\n\nkein Ton"},
-    {3, 1, "Help\\Information.sbx", "Information <b>1.0</b>", "Information <b>1.0</b>"},
-    {3, 2, "Help\\Info.sbx", "Info \x84gut\x93\r\n", QString::fromUtf8("Info „gut“\n")},
+    {Section::Content, Language::English, "Help\\Content.sbx", "Content\r\nline two\r\n", "Content\nline two\n"},
+    {Section::Content, Language::German, "Help\\Inhalt.sbx", "Inhalt\nZeile zwei f\xfcr dich",
+     QString::fromUtf8("Inhalt\nZeile zwei für dich")},
+    {Section::TechnicalProblems, Language::English, "Help\\Technical problems.sbx", "Technical\rno sound?",
+     "Technical\nno sound?"},
+    {Section::TechnicalProblems, Language::German, "Help\\Technisches.sbx", "Technisches\r\n\r\nkein Ton",
+     "Technisches\n\nkein Ton"},
+    {Section::Information, Language::English, "Help\\Information.sbx", "Information <b>1.0</b>",
+     "Information <b>1.0</b>"},
+    {Section::Information, Language::German, "Help\\Info.sbx", "Info \x84gut\x93\r\n",
+     QString::fromUtf8("Info „gut“\n")},
 };
 
-const HelpFile& FileOf(int section, int language) {
+const HelpFile& FileOf(Section section, Language language) {
     for (const HelpFile& f : kHelpFiles)
         if (f.section == section && f.language == language)
             return f;
@@ -64,22 +72,22 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(help.get()));
     }
 
-    TLabel* label(int section) const {
-        return std::array{help->LContent, help->LTechnical, help->LInformation}[section - 1];
+    TLabel* label(Section section) const {
+        return std::array{help->LContent, help->LTechnical, help->LInformation}[static_cast<int>(section) - 1];
     }
-    TShape* shape(int section) const {
-        return std::array{help->ShContent, help->ShTechnical, help->ShInformation}[section - 1];
+    TShape* shape(Section section) const {
+        return std::array{help->ShContent, help->ShTechnical, help->ShInformation}[static_cast<int>(section) - 1];
     }
-    void clickSection(int section) {
+    void clickSection(Section section) {
         MoveOver(label(section), {20 + (++moves % 30), 10});
         QTest::mouseClick(label(section), Qt::LeftButton, {}, label(section)->rect().center());
     }
     // The sections whose buttons are highlighted, as digits: "13".
     std::string highlighted() const {
         std::string out;
-        for (int k = 1; k <= 3; ++k)
+        for (Section k : kSections)
             if (IsHighlighted(shape(k)))
-                out += char('0' + k);
+                out += char('0' + static_cast<int>(k));
         return out;
     }
     void chooseLanguage(char which) {
@@ -106,33 +114,33 @@ protected:
 
 struct OpenCase {
     QByteArray languageFile;
-    int language;
+    Language language;
     const char* captions[3];
 };
 
 const OpenCase kOpen[] = {
-    {"1\r\n", 1, {"CONTENT", "TECHNICAL PROBLEMS", "INFORMATION"}},
-    {"2", 2, {"INHALT", "TECHNISCHES", "INFO"}},
+    {"1\r\n", Language::English, {"CONTENT", "TECHNICAL PROBLEMS", "INFORMATION"}},
+    {"2", Language::German, {"INHALT", "TECHNISCHES", "INFO"}},
 };
 
 TEST_F(HelpWindow, OpensCentredWithNoSectionAndItsButtonsInTheCurrentLanguage) {
     for (const OpenCase& c : kOpen) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(static_cast<int>(c.language));
         open(c.languageFile);
         EXPECT_FALSE(help->isVisible()) << "created hidden";
-        EXPECT_EQ(help->HelpLanguage, 0);
+        EXPECT_EQ(help->HelpLanguage, std::nullopt);
         sound.played.clear();
         pressHelp();
         EXPECT_EQ(played(), "Menu Move.wav, Menu Click.wav") << "onto HELP, then its click";
         EXPECT_TRUE(help->isVisible());
         EXPECT_FALSE(help->isModal());
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(help->HelpSection, 0);
+        EXPECT_EQ(help->HelpSection, Section::None);
         EXPECT_EQ(help->HelpLanguage, c.language);
         EXPECT_EQ(highlighted(), "");
         EXPECT_FALSE(Shown(help->Memo1));
-        for (int k = 1; k <= 3; ++k)
-            EXPECT_EQ(label(k)->text(), c.captions[k - 1]);
+        for (Section k : kSections)
+            EXPECT_EQ(label(k)->text(), c.captions[static_cast<int>(k) - 1]);
         expectCentred();
     }
 }
@@ -160,7 +168,7 @@ TEST_F(HelpWindow, LayoutColoursAndTheTextArea) {
         EXPECT_EQ(w->geometry(), r.geometry);
         EXPECT_EQ(w->parentWidget(), help.get());
     }
-    for (int k = 1; k <= 3; ++k) {
+    for (Section k : kSections) {
         EXPECT_EQ(label(k)->font().pixelSize(), 13);
         EXPECT_TRUE(label(k)->font().bold());
         EXPECT_EQ(label(k)->alignment(), Qt::AlignCenter);
@@ -183,13 +191,13 @@ TEST_F(HelpWindow, LayoutColoursAndTheTextArea) {
 TEST_F(HelpWindow, ChoosingASectionShowsItsFileInTheWindowsLanguageAndChoosingItAgainDoesNothing) {
     for (const HelpFile& h : kHelpFiles) {
         SCOPED_TRACE(h.path);
-        open(h.language == 2 ? "2" : "1");
+        open(h.language == Language::German ? "2" : "1");
         pressHelp();
         sound.played.clear();
         clickSection(h.section);
         EXPECT_EQ(played(), "Menu Move.wav, Menu Click.wav");
         EXPECT_EQ(help->HelpSection, h.section);
-        EXPECT_EQ(highlighted(), std::string(1, char('0' + h.section)));
+        EXPECT_EQ(highlighted(), std::string(1, char('0' + static_cast<int>(h.section))));
         EXPECT_TRUE(Shown(help->Memo1));
         EXPECT_EQ(help->Memo1->toPlainText(), h.shown);
 
@@ -203,11 +211,12 @@ TEST_F(HelpWindow, ChoosingASectionShowsItsFileInTheWindowsLanguageAndChoosingIt
 }
 
 TEST_F(HelpWindow, ASwitchInTheMainWindowChangesTheCaptionsAtOnceAndTheTextOnTheNextTick) {
-    for (int section : {0, 2}) {
-        SCOPED_TRACE(section ? "TECHNICAL PROBLEMS selected" : "no section");
+    for (Section section : {Section::None, Section::TechnicalProblems}) {
+        const bool chosen = section != Section::None;
+        SCOPED_TRACE(chosen ? "TECHNICAL PROBLEMS selected" : "no section");
         open("1");
         pressHelp();
-        if (section)
+        if (chosen)
             clickSection(section);
         const QString before = help->Memo1->toPlainText();
 
@@ -215,10 +224,10 @@ TEST_F(HelpWindow, ASwitchInTheMainWindowChangesTheCaptionsAtOnceAndTheTextOnThe
         EXPECT_EQ(help->LTechnical->text(), "TECHNISCHES") << "at once";
         EXPECT_EQ(help->Memo1->toPlainText(), before) << "the text waits for the tick";
         help->Timer1Timer();
-        EXPECT_EQ(help->HelpLanguage, 2);
+        EXPECT_EQ(help->HelpLanguage, Language::German);
         EXPECT_EQ(help->HelpSection, section);
-        if (section) {
-            EXPECT_EQ(help->Memo1->toPlainText(), FileOf(2, 2).shown);
+        if (chosen) {
+            EXPECT_EQ(help->Memo1->toPlainText(), FileOf(Section::TechnicalProblems, Language::German).shown);
             EXPECT_EQ(highlighted(), "2");
         } else {
             EXPECT_FALSE(Shown(help->Memo1));
@@ -228,9 +237,9 @@ TEST_F(HelpWindow, ASwitchInTheMainWindowChangesTheCaptionsAtOnceAndTheTextOnThe
         chooseLanguage('E');
         EXPECT_EQ(help->LTechnical->text(), "TECHNICAL PROBLEMS");
         help->Timer1Timer();
-        EXPECT_EQ(help->HelpLanguage, 1);
-        if (section) {
-            EXPECT_EQ(help->Memo1->toPlainText(), FileOf(2, 1).shown);
+        EXPECT_EQ(help->HelpLanguage, Language::English);
+        if (chosen) {
+            EXPECT_EQ(help->Memo1->toPlainText(), FileOf(Section::TechnicalProblems, Language::English).shown);
         }
         EXPECT_TRUE(errors.shown.isEmpty());
     }
@@ -239,19 +248,19 @@ TEST_F(HelpWindow, ASwitchInTheMainWindowChangesTheCaptionsAtOnceAndTheTextOnThe
 TEST_F(HelpWindow, ClosingHidesItAndItReopensCentredWithNoSection) {
     open("2");
     pressHelp();
-    clickSection(3);
+    clickSection(Section::Information);
     help->move(0, 0); // the player moved it aside
     help->close();
     EXPECT_FALSE(help->isVisible());
-    EXPECT_EQ(help->HelpSection, 0);
+    EXPECT_EQ(help->HelpSection, Section::None);
     EXPECT_EQ(highlighted(), "");
     EXPECT_FALSE(Shown(help->Memo1));
-    EXPECT_EQ(help->HelpLanguage, 2) << "the language stays";
+    EXPECT_EQ(help->HelpLanguage, Language::German) << "the language stays";
     EXPECT_TRUE(form->isVisible());
 
     pressHelp();
     EXPECT_TRUE(help->isVisible());
-    EXPECT_EQ(help->HelpSection, 0);
+    EXPECT_EQ(help->HelpSection, Section::None);
     EXPECT_EQ(highlighted(), "");
     EXPECT_FALSE(Shown(help->Memo1));
     expectCentred();
@@ -278,44 +287,45 @@ TEST_F(HelpWindow, EveryShowingTheFirstIncludedLiesAtTheSamePlaceCentredWithTheR
 TEST_F(HelpWindow, HelpWhileItIsOpenCentresItAgainAndRunsItsShowStepKeepingTheSection) {
     open("1");
     pressHelp();
-    clickSection(1);
+    clickSection(Section::Content);
     help->move(0, 0);
     writeFile(kLanguageFile, "2"); // changed by hand while open
     sound.played.clear();
     pressHelp();
     EXPECT_EQ(played(), "Menu Click.wav") << "HELP is still highlighted: only its click";
-    EXPECT_EQ(help->HelpLanguage, 2) << "the show step read the file again";
+    EXPECT_EQ(help->HelpLanguage, Language::German) << "the show step read the file again";
     EXPECT_EQ(help->LContent->text(), "INHALT");
-    EXPECT_EQ(help->HelpSection, 1);
+    EXPECT_EQ(help->HelpSection, Section::Content);
     EXPECT_EQ(highlighted(), "1");
-    EXPECT_EQ(help->Memo1->toPlainText(), FileOf(1, 1).shown) << "the show step loads no text";
+    EXPECT_EQ(help->Memo1->toPlainText(), FileOf(Section::Content, Language::English).shown)
+        << "the show step loads no text";
     expectCentred();
 }
 
 struct MissingCase {
     const char* name;
-    int language;
-    int before; // the section chosen first, 0 for none
+    Language language;
+    Section before; // the section chosen first
 };
 
 const MissingCase kMissing[] = {
-    {"first choice, English", 1, 0},
-    {"after CONTENT, German", 2, 1},
+    {"first choice, English", Language::English, Section::None},
+    {"after CONTENT, German", Language::German, Section::Content},
 };
 
 TEST_F(HelpWindow, AMissingHelpFileIsReportedAndTheSectionCountsAsChosen) {
     for (const MissingCase& c : kMissing) {
         SCOPED_TRACE(c.name);
-        open(c.language == 2 ? "2" : "1");
-        const HelpFile& missing = FileOf(3, c.language);
+        open(c.language == Language::German ? "2" : "1");
+        const HelpFile& missing = FileOf(Section::Information, c.language);
         QFile::remove(file(missing.path));
         pressHelp();
-        if (c.before)
+        if (c.before != Section::None)
             clickSection(c.before);
         const QString held = help->Memo1->toPlainText();
-        clickSection(3);
+        clickSection(Section::Information);
         EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + file(missing.path) + "."});
-        EXPECT_EQ(help->HelpSection, 3);
+        EXPECT_EQ(help->HelpSection, Section::Information);
         EXPECT_TRUE(IsHighlighted(help->ShInformation));
         EXPECT_TRUE(Shown(help->Memo1));
         EXPECT_EQ(help->Memo1->toPlainText(), held);
@@ -358,7 +368,7 @@ const HoverStep kWalk[] = {
 TEST_F(HelpWindow, PointerMovesHighlightOneHoveredSectionBesideTheSelectedOne) {
     open("1");
     pressHelp();
-    clickSection(2);
+    clickSection(Section::TechnicalProblems);
     MoveOver(help.get(), {3, 3});
     for (const HoverStep& s : kWalk) {
         SCOPED_TRACE(s.what);
@@ -375,19 +385,19 @@ TEST_F(HelpWindow, PointerMovesHighlightOneHoveredSectionBesideTheSelectedOne) {
 TEST_F(HelpWindow, AnUnreadableLanguageFileIsReportedOnceWhileItLastsAndChangesNothing) {
     open("1");
     pressHelp();
-    clickSection(1);
+    clickSection(Section::Content);
     QFile::remove(file(kLanguageFile));
     for (int tick = 0; tick < 3; ++tick)
         help->Timer1Timer();
     const QString report = "Cannot open file " + file(kLanguageFile) + ".";
     EXPECT_EQ(errors.shown, QStringList{report});
-    EXPECT_EQ(help->HelpLanguage, 1);
-    EXPECT_EQ(help->Memo1->toPlainText(), FileOf(1, 1).shown);
+    EXPECT_EQ(help->HelpLanguage, Language::English);
+    EXPECT_EQ(help->Memo1->toPlainText(), FileOf(Section::Content, Language::English).shown);
 
     writeFile(kLanguageFile, "2");
     help->Timer1Timer();
-    EXPECT_EQ(help->HelpLanguage, 2);
-    EXPECT_EQ(help->Memo1->toPlainText(), FileOf(1, 2).shown);
+    EXPECT_EQ(help->HelpLanguage, Language::German);
+    EXPECT_EQ(help->Memo1->toPlainText(), FileOf(Section::Content, Language::German).shown);
     QFile::remove(file(kLanguageFile));
     help->Timer1Timer();
     help->Timer1Timer();
@@ -401,7 +411,7 @@ TEST_F(HelpWindow, AnUnreadableLanguageFileOnShowingIsReportedAndTheWindowOpensA
     pressHelp();
     EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + file(kLanguageFile) + "."});
     EXPECT_TRUE(help->isVisible());
-    EXPECT_EQ(help->HelpLanguage, 1);
+    EXPECT_EQ(help->HelpLanguage, Language::English);
     EXPECT_EQ(help->LContent->text(), "INHALT") << "the captions the last switch set";
     help->Timer1Timer();
     EXPECT_EQ(errors.shown.size(), 1) << "the tick after it stays quiet";
@@ -411,7 +421,7 @@ TEST_F(HelpWindow, WhileHiddenOrNeverShownTheTicksIgnoreTheLanguageFile) {
     open("1");
     writeFile(kLanguageFile, "2");
     help->Timer1Timer();
-    EXPECT_EQ(help->HelpLanguage, 0) << "never shown";
+    EXPECT_EQ(help->HelpLanguage, std::nullopt) << "never shown";
     EXPECT_EQ(help->LContent->text(), "CONTENT");
 
     writeFile(kLanguageFile, "1");
@@ -419,10 +429,10 @@ TEST_F(HelpWindow, WhileHiddenOrNeverShownTheTicksIgnoreTheLanguageFile) {
     help->close();
     writeFile(kLanguageFile, "2"); // edited by hand while hidden
     help->Timer1Timer();
-    EXPECT_EQ(help->HelpLanguage, 1);
+    EXPECT_EQ(help->HelpLanguage, Language::English);
     EXPECT_EQ(help->LContent->text(), "CONTENT");
     pressHelp();
-    EXPECT_EQ(help->HelpLanguage, 2);
+    EXPECT_EQ(help->HelpLanguage, Language::German);
     EXPECT_EQ(help->LContent->text(), "INHALT");
 }
 
@@ -435,10 +445,10 @@ TEST_F(HelpWindow, ALongTextScrollsAndALongLineWraps) {
     writeFile("Help\\Content.sbx", longText);
     writeFile("Help\\Information.sbx", longLine);
     pressHelp();
-    clickSection(1);
+    clickSection(Section::Content);
     QCoreApplication::processEvents();
     EXPECT_GT(help->Memo1->verticalScrollBar()->maximum(), 0);
-    clickSection(3);
+    clickSection(Section::Information);
     QCoreApplication::processEvents();
     const QTextBlock block = help->Memo1->document()->firstBlock();
     ASSERT_NE(block.layout(), nullptr);

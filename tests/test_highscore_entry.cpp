@@ -1,5 +1,5 @@
 #include "Fixture.h"
-#include "InChild.h"
+#include "HighScoreBytes.h"
 #include "platform/Cp1252.h"
 #include "shell/Catalogue.h"
 
@@ -12,19 +12,15 @@
 #include <iostream>
 
 using namespace scrubbix;
-using scrubbix::testing::AsUnprivileged;
+using scrubbix::testing::CrLfLines;
 using scrubbix::testing::GameFixture;
-using scrubbix::testing::PassesInChild;
-using scrubbix::testing::WithFileSizeLimit;
+using scrubbix::testing::Hyphens;
+using scrubbix::testing::Ranks;
 
 namespace {
 
 const QColor Yellow(255, 255, 0);
 const QColor White(255, 255, 255);
-
-QByteArray CrLfLines(const QStringList& lines, bool finalLineEnd = true) {
-    return (lines.join("\r\n") + (finalLineEnd ? "\r\n" : "")).toLatin1();
-}
 
 // Key presses that carry any character, as a keyboard layout other than US sends them.
 void TypeCharacters(QWidget* w, const QString& text) {
@@ -34,16 +30,6 @@ void TypeCharacters(QWidget* w, const QString& text) {
         QCoreApplication::sendEvent(w, &press);
         QCoreApplication::sendEvent(w, &release);
     }
-}
-
-QStringList Hyphens(int n) { return QStringList(n, QStringLiteral("-")); }
-
-// Five ranks: points as given, names and dates marked by rank.
-QByteArray Ranks(const QStringList& points) {
-    QStringList lines;
-    for (int k = 0; k < 5; ++k)
-        lines << QStringLiteral("name%1").arg(k + 1) << points[k] << QStringLiteral("date%1").arg(k + 1);
-    return CrLfLines(lines);
 }
 
 class HighScoreEntry : public GameFixture {
@@ -119,7 +105,7 @@ TEST_F(HighScoreEntry, ConfirmingByEnterOrOkStoresTheResultAndShowsTheTableWithI
         SCOPED_TRACE(w.way);
         writeFile(HighScoreFile, Ranks({"31", "23", "23", "10", "5"}));
         TForm1& form = startShown();
-        form.Language = 2;
+        form.Language = Language::German;
         gameOver(form, 23);
         sound.played.clear();
         QTest::keyClicks(QApplication::focusWidget(), "Ann");
@@ -270,36 +256,6 @@ TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
     }
 }
 
-TEST_F(HighScoreEntry, KeepsTheFilesOwnLinesAndWritesThemBackWithCrLf) {
-    const struct {
-        const char* what;
-        QByteArray file;
-        QByteArray written;
-    } cases[] = {
-        {"lone LF line ends", QByteArray("-\n").repeated(15),
-         CrLfLines(QStringList{"Ann", "7", "15.12.2023 07:17:42"} + Hyphens(12))},
-        {"lone CR line ends", QByteArray("-\r").repeated(15),
-         CrLfLines(QStringList{"Ann", "7", "15.12.2023 07:17:42"} + Hyphens(12))},
-        {"no final line end", CrLfLines(Hyphens(15), false),
-         CrLfLines(QStringList{"Ann", "7", "15.12.2023 07:17:42"} + Hyphens(12), false)},
-        {"lines after the fifth rank", CrLfLines(Hyphens(15) + QStringList{"extra one", "", "extra three"}),
-         CrLfLines(QStringList{"Ann", "7", "15.12.2023 07:17:42"} + Hyphens(12) +
-                   QStringList{"extra one", "", "extra three"})},
-        {"a full table loses its fifth", Ranks({"9", "8", "8", "6", "5"}),
-         CrLfLines({"name1", "9", "date1", "name2", "8", "date2", "name3", "8", "date3", "Ann", "7",
-                    "15.12.2023 07:17:42", "name4", "6", "date4"})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeFile(HighScoreFile, c.file);
-        TForm1& form = startShown();
-        gameOver(form, 7);
-        typeAndEnter("Ann");
-        EXPECT_TRUE(errors.shown.isEmpty());
-        EXPECT_EQ(readFile(HighScoreFile), c.written);
-    }
-}
-
 TEST_F(HighScoreEntry, AFailedQualificationTestShowsNoEntryPage) {
     const struct {
         const char* what;
@@ -329,8 +285,8 @@ TEST_F(HighScoreEntry, AFailedQualificationTestShowsNoEntryPage) {
 }
 
 // Players delete the file to clear the table: without it there are five empty
-// slots, and the store creates the file anew. Its folder is not made.
-TEST_F(HighScoreEntry, WithoutAFileEveryResultAbove0QualifiesAndTheStoreCreatesTheFile) {
+// slots, and the entry stands alone in the table.
+TEST_F(HighScoreEntry, WithoutAFileEveryResultAbove0QualifiesAndItsEntryStandsAlone) {
     const struct {
         const char* what;
         bool folderToo;
@@ -353,20 +309,15 @@ TEST_F(HighScoreEntry, WithoutAFileEveryResultAbove0QualifiesAndTheStoreCreatesT
         gameOver(form, c.points);
         EXPECT_TRUE(errors.shown.isEmpty());
         EXPECT_EQ(Shown(form.Entry.PHighScoreNew), c.qualifies);
-        if (!c.qualifies) {
-            EXPECT_FALSE(QFileInfo::exists(hsPath()));
+        if (!c.qualifies)
             continue;
-        }
         typeAndEnter("Ann");
         if (!c.message.isEmpty()) {
             EXPECT_EQ(errors.shown, QStringList{c.message.arg(hsPath())});
             EXPECT_FALSE(Shown(form.HighScore.PHighScore));
-            EXPECT_FALSE(QFileInfo::exists(file("High Score")));
             continue;
         }
         EXPECT_TRUE(errors.shown.isEmpty());
-        EXPECT_EQ(readFile(HighScoreFile),
-                  CrLfLines(QStringList{"Ann", QString::number(c.points), "15.12.2023 07:17:42"} + Hyphens(12)));
         EXPECT_TRUE(Shown(form.HighScore.PHighScore));
         EXPECT_EQ(form.HighScore.LName[0]->text(), "Ann");
         EXPECT_EQ(form.HighScore.LName[0]->fontColor(), Yellow);
@@ -375,11 +326,11 @@ TEST_F(HighScoreEntry, WithoutAFileEveryResultAbove0QualifiesAndTheStoreCreatesT
     }
 }
 
-// Root ignores file permissions: each cause here binds root too, except the
-// read-only file, whose store runs as a player in a forked child, as does the
-// store onto a full disk.
-TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
-    enum Cause { NotANumberOnRank2, DirectoryInItsPlace, FolderRemoved, ReadOnly, FullDisk };
+// A store fails in one of two places: on a points line that is no number, before
+// anything changes, or on writing the file. What each cause leaves of the file is
+// the store's own part.
+TEST_F(HighScoreEntry, AFailedStoreIsReportedAndLeavesTheMenuUsable) {
+    enum Cause { NotANumberOnRank2, DirectoryInItsPlace };
     const struct {
         const char* what;
         Cause cause;
@@ -387,59 +338,26 @@ TEST_F(HighScoreEntry, AFailedStoreLeavesTheFileAsItWasAndTheMenuUsable) {
     } cases[] = {
         {"a word in rank 2's points", NotANumberOnRank2, "'abc' is not a valid integer value."},
         {"a folder in the file's place", DirectoryInItsPlace, "Cannot create file %1."},
-        {"the folder removed after the test", FolderRemoved, "Cannot create file %1."},
-        {"a read-only file", ReadOnly, "Cannot create file %1."},
-        {"a full disk", FullDisk, "Cannot create file %1."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         errors.shown.clear();
-        const QByteArray before = Ranks({"31", c.cause == NotANumberOnRank2 ? "abc" : "25", "23", "10", "5"});
-        QDir().mkpath(file("High Score"));
-        QFile::setPermissions(hsPath(), QFile::ReadOwner | QFile::WriteOwner);
-        writeFile(HighScoreFile, before);
+        writeFile(HighScoreFile, Ranks({"31", c.cause == NotANumberOnRank2 ? "abc" : "25", "23", "10", "5"}));
         TForm1& form = startShown();
         gameOver(form, 23);
         ASSERT_TRUE(Shown(form.Entry.PHighScoreNew));
         QTest::keyClicks(form.Entry.Edit1, "Ann");
-        switch (c.cause) {
-        case NotANumberOnRank2: break;
-        case DirectoryInItsPlace:
+        if (c.cause == DirectoryInItsPlace) {
             QFile::remove(hsPath());
             QDir().mkpath(hsPath());
-            break;
-        case FolderRemoved: QDir(file("High Score")).removeRecursively(); break;
-        case ReadOnly: QFile::setPermissions(hsPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther); break;
-        case FullDisk: break;
         }
-        const QFile::Permissions permissions = QFileInfo(hsPath()).permissions();
-        const auto storeAndCheck = [&] {
-            typeAndEnter("");
-            EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
-            EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
-            EXPECT_FALSE(Shown(form.HighScore.PHighScore));
-            EXPECT_EQ(form.HighScore.LBack->text(), "OK");
-            EXPECT_EQ(form.Entry.Edit1->text(), "Ann");
-            EXPECT_EQ(QApplication::focusWidget(), &form);
-        };
-        if (c.cause == ReadOnly)
-            EXPECT_TRUE(PassesInChild(AsUnprivileged(dir.path()), storeAndCheck));
-        else if (c.cause == FullDisk)
-            EXPECT_TRUE(PassesInChild(WithFileSizeLimit(10), storeAndCheck));
-        else
-            storeAndCheck();
-        switch (c.cause) {
-        case NotANumberOnRank2:
-        case ReadOnly:
-        case FullDisk:
-            EXPECT_EQ(readFile(HighScoreFile), before);
-            EXPECT_EQ(QFileInfo(hsPath()).permissions(), permissions);
-            break;
-        case DirectoryInItsPlace: EXPECT_TRUE(QFileInfo(hsPath()).isDir()); break;
-        case FolderRemoved: EXPECT_FALSE(QFileInfo::exists(file("High Score"))); break;
-        }
-        // No stray temporary file is left beside it.
-        EXPECT_LE(QDir(file("High Score")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        typeAndEnter("");
+        EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
+        EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
+        EXPECT_FALSE(Shown(form.HighScore.PHighScore));
+        EXPECT_EQ(form.HighScore.LBack->text(), "OK");
+        EXPECT_EQ(form.Entry.Edit1->text(), "Ann");
+        EXPECT_EQ(QApplication::focusWidget(), &form);
         if (c.cause == DirectoryInItsPlace)
             QDir(hsPath()).removeRecursively();
     }

@@ -1,9 +1,12 @@
 #include "Fixture.h"
 #include "InChild.h"
+#include "menu/LanguageFile.h"
+#include "platform/Error.h"
 #include "shell/Catalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -43,11 +46,11 @@ protected:
         QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
     }
 
-    void expectLanguage(TForm1& f, int language) {
+    void expectLanguage(TForm1& f, Language language) {
         EXPECT_EQ(f.Language, language);
-        EXPECT_EQ(IsHighlighted(f.Menu.ShEnglish), language == 1);
-        EXPECT_EQ(IsHighlighted(f.Menu.ShGerman), language == 2);
-        EXPECT_EQ(f.Menu.LStartGame->text(), language == 2 ? "STARTEN" : "START GAME");
+        EXPECT_EQ(IsHighlighted(f.Menu.ShEnglish), language == Language::English);
+        EXPECT_EQ(IsHighlighted(f.Menu.ShGerman), language == Language::German);
+        EXPECT_EQ(f.Menu.LStartGame->text(), language == Language::German ? "STARTEN" : "START GAME");
     }
 
     int moves = 0;
@@ -58,19 +61,21 @@ struct FileCase {
     QByteArray before;
     const char* clicks; // E: ENGLISH, G: GERMAN, in order
     QByteArray after;
-    int language;
+    Language language;
 };
 
 const FileCase kFiles[] = {
-    {"German without a line end, back to English", "2", "E", "1", 1},
-    {"further lines stay through switches", "1\r\nsecond\r\n\r\nfourth\r\n", "GEG", "2\r\nsecond\r\n\r\nfourth\r\n", 2},
-    {"further lines without a final line end", "1\r\nsecond", "GE", "1\r\nsecond", 1},
-    {"a lone LF comes back as CR LF", "1\nsecond\n", "G", "2\r\nsecond\r\n", 2},
-    {"a lone CR comes back as CR LF", "2\rsecond\rthird", "E", "1\r\nsecond\r\nthird", 1},
-    {"Windows-1252 letters stay the bytes they were", "1\r\nGr\xfc\xdf\x81\r\n", "G", "2\r\nGr\xfc\xdf\x81\r\n", 2},
-    {"a blank before the digit", " 1\r\nx\r\n", "EGE", "1\r\nx\r\n", 1},
-    {"another digit", "3", "EG", "2", 2},
-    {"an empty file", "", "GE", "1", 1},
+    {"German without a line end, back to English", "2", "E", "1", Language::English},
+    {"further lines stay through switches", "1\r\nsecond\r\n\r\nfourth\r\n", "GEG", "2\r\nsecond\r\n\r\nfourth\r\n",
+     Language::German},
+    {"further lines without a final line end", "1\r\nsecond", "GE", "1\r\nsecond", Language::English},
+    {"a lone LF comes back as CR LF", "1\nsecond\n", "G", "2\r\nsecond\r\n", Language::German},
+    {"a lone CR comes back as CR LF", "2\rsecond\rthird", "E", "1\r\nsecond\r\nthird", Language::English},
+    {"Windows-1252 letters stay the bytes they were", "1\r\nGr\xfc\xdf\x81\r\n", "G", "2\r\nGr\xfc\xdf\x81\r\n",
+     Language::German},
+    {"a blank before the digit", " 1\r\nx\r\n", "EGE", "1\r\nx\r\n", Language::English},
+    {"another digit", "3", "EG", "2", Language::German},
+    {"an empty file", "", "GE", "1", Language::English},
 };
 
 TEST_F(LanguageSwitch, AClickWritesTheDigitAndKeepsTheOtherLinesAndTheirEnds) {
@@ -91,7 +96,7 @@ TEST_F(LanguageSwitch, AMissingFileAtStartUpLeavesAHolderThatASwitchWritesAsTheD
     EXPECT_EQ(errors.shown.size(), 1);
     choose(f, 'G');
     EXPECT_EQ(readFile(kLanguageFile), "2\r\n");
-    expectLanguage(f, 2);
+    expectLanguage(f, Language::German);
 }
 
 struct SameLanguageCase {
@@ -120,7 +125,7 @@ TEST_F(LanguageSwitch, ClickingTheCurrentLanguageDoesNothingAtAll) {
         }
         TForm1& f = openAsIs();
         const bool english = IsHighlighted(f.Menu.ShEnglish), german = IsHighlighted(f.Menu.ShGerman);
-        const int language = f.Language;
+        const Language language = f.Language;
         sound.played.clear();
         choose(f, c.click);
         EXPECT_TRUE(sound.played.isEmpty()) << "no click and, on the current language, no hover sound";
@@ -136,7 +141,7 @@ TEST_F(LanguageSwitch, AnUndecidedFirstLineLeavesEnglishWithNeitherButtonHighlig
     for (const char* first : {" 1", "3"}) {
         SCOPED_TRACE(first);
         TForm1& f = open(first);
-        EXPECT_EQ(f.Language, 1);
+        EXPECT_EQ(f.Language, Language::English);
         EXPECT_FALSE(IsHighlighted(f.Menu.ShEnglish));
         EXPECT_FALSE(IsHighlighted(f.Menu.ShGerman));
         sound.played.clear();
@@ -148,7 +153,7 @@ TEST_F(LanguageSwitch, AnUndecidedFirstLineLeavesEnglishWithNeitherButtonHighlig
         EXPECT_EQ(sound.played, QStringList{file(sounds::MenuMove)});
         QTest::mouseClick(f.Menu.LGerman, Qt::LeftButton, {}, {20, 8});
         EXPECT_EQ(sound.played.last(), file(sounds::MenuClick));
-        expectLanguage(f, 2);
+        expectLanguage(f, Language::German);
     }
 }
 
@@ -208,7 +213,7 @@ TEST_F(LanguageSwitch, TheGameComesBackInTheLanguageChosenLast) {
         SCOPED_TRACE(click);
         choose(*f, click);
         f = &openAsIs(); // a restart: new windows reading the file
-        expectLanguage(*f, click == 'G' ? 2 : 1);
+        expectLanguage(*f, click == 'G' ? Language::German : Language::English);
         EXPECT_EQ(f->Menu.Label2->text(), click == 'G' ? "von Vostrand" : "by Vostrand");
     }
     EXPECT_EQ(readFile(kLanguageFile), "2\r\nkept\r\n");
@@ -255,7 +260,7 @@ TEST_F(LanguageSwitch, AFileThatCannotBeWrittenIsReportedAndTheSwitchStopsBefore
             choose(f, 'G');
             EXPECT_EQ(errors.shown, QStringList{"Cannot create file " + path + "."});
             EXPECT_EQ(sound.played.last(), file(sounds::MenuClick));
-            EXPECT_EQ(f.Language, 2);
+            EXPECT_EQ(f.Language, Language::German);
             EXPECT_TRUE(IsHighlighted(f.Menu.ShGerman));
             EXPECT_FALSE(IsHighlighted(f.Menu.ShEnglish));
             EXPECT_EQ(f.Menu.Memo3.line(0), "2");
@@ -291,6 +296,59 @@ TEST_F(LanguageSwitch, TheFileIsReplacedWholeNotRewrittenInPlace) {
     ASSERT_EQ(stat(QFile::encodeName(file(kLanguageFile)).constData(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(readFile(kLanguageFile), "2\r\nkept\r\n");
+}
+
+// The file on its own: only an exact digit names a language, and a new digit
+// replaces the first line alone.
+TEST(LanguageFileLines, OnlyAnExactDigitNamesALanguageAndANewDigitReplacesTheFirstLineAlone) {
+    const struct {
+        const char* what;
+        QByteArray file;
+        std::optional<Language> named;
+        QByteArray afterGerman;
+    } cases[] = {
+        {"English", "1\r\n", Language::English, "2\r\n"},
+        {"German without a line end", "2", Language::German, "2"},
+        {"further lines", "1\r\nsecond\nthird", Language::English, "2\r\nsecond\r\nthird"},
+        {"a blank after the digit", "1 \r\n", std::nullopt, "2\r\n"},
+        {"two digits", "12", std::nullopt, "2"},
+        {"an empty first line", "\r\n2\r\n", std::nullopt, "2\r\n2\r\n"},
+        {"an empty file", "", std::nullopt, "2"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const DataLocations locations{dir.path() + u'/', dir.path() + u'/', false};
+    const QString path = locations.written(LanguageFileName);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scrubbix::testing::WriteBytes(path, c.file);
+        LanguageFile file(locations, "Memo");
+        file.load();
+        EXPECT_EQ(file.language(), c.named);
+        file.setLanguage(Language::German);
+        file.save();
+        EXPECT_EQ(scrubbix::testing::ReadBytes(path), c.afterGerman);
+        EXPECT_EQ(file.language(), Language::German);
+    }
+
+    // A failed read leaves the lines as they were.
+    LanguageFile file(locations, "Memo");
+    file.load();
+    QFile::remove(path);
+    try {
+        file.load();
+        ADD_FAILURE() << "a missing file reads";
+    } catch (const GameError& e) {
+        EXPECT_EQ(e.text(), "Cannot open file " + path);
+    }
+    EXPECT_EQ(file.language(), Language::German);
+
+    // Before its first read the holder names no language; a switch then writes the digit and a line end.
+    LanguageFile unread(locations, "Memo3");
+    EXPECT_EQ(unread.language(), std::nullopt);
+    unread.setLanguage(Language::English);
+    unread.save();
+    EXPECT_EQ(scrubbix::testing::ReadBytes(path), "1\r\n");
 }
 
 } // namespace

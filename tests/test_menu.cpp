@@ -342,14 +342,14 @@ TEST_F(Menu, APressOnALabelAndAReleaseOutsideItIsNoClick) {
         TLabel* label = f.Menu.*c.label;
         QTest::mousePress(label, Qt::LeftButton, {}, label->rect().center());
         QTest::mouseRelease(label, Qt::LeftButton, {}, label->rect().bottomRight() + c.outside);
-        EXPECT_EQ(f.Language, 1);
+        EXPECT_EQ(f.Language, Language::English);
         EXPECT_EQ(readFile("Language\\Language.sbx"), "1");
         EXPECT_TRUE(url.opened.isEmpty());
 
         // Pressed and released on it, it is a click.
         QTest::mousePress(label, Qt::LeftButton, {}, label->rect().center());
         QTest::mouseRelease(label, Qt::LeftButton, {}, label->rect().bottomRight() - QPoint(1, 1));
-        EXPECT_TRUE(f.Language == 2 || url.opened.size() == 1);
+        EXPECT_TRUE(f.Language == Language::German || url.opened.size() == 1);
         url.opened.clear();
     }
 }

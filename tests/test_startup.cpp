@@ -15,7 +15,7 @@ class StartUp : public scrubbix::testing::GameFixture {};
 struct LanguageCase {
     const char* name;
     QByteArray file;
-    int language;
+    Language language;
     bool englishHighlighted, germanHighlighted;
     const char* startCaption;
     const char* credit;
@@ -23,12 +23,12 @@ struct LanguageCase {
 
 TEST_F(StartUp, TheLanguageFileChoosesTheCaptionsAndTheHighlightedButton) {
     const LanguageCase cases[] = {
-        {"English", "1\r\n", 1, true, false, "START GAME", "by Vostrand"},
-        {"German without line end", "2", 2, false, true, "STARTEN", "von Vostrand"},
-        {"German with further lines", "2\r\nanything\r\n", 2, false, true, "STARTEN", "von Vostrand"},
-        {"blank before the digit", " 1", 1, false, false, "START GAME", "by Vostrand"},
-        {"another digit", "3\r\n", 1, false, false, "START GAME", "by Vostrand"},
-        {"empty file", "", 1, false, false, "START GAME", "by Vostrand"},
+        {"English", "1\r\n", Language::English, true, false, "START GAME", "by Vostrand"},
+        {"German without line end", "2", Language::German, false, true, "STARTEN", "von Vostrand"},
+        {"German with further lines", "2\r\nanything\r\n", Language::German, false, true, "STARTEN", "von Vostrand"},
+        {"blank before the digit", " 1", Language::English, false, false, "START GAME", "by Vostrand"},
+        {"another digit", "3\r\n", Language::English, false, false, "START GAME", "by Vostrand"},
+        {"empty file", "", Language::English, false, false, "START GAME", "by Vostrand"},
     };
     for (const LanguageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,7 +51,7 @@ TEST_F(StartUp, AMissingLanguageFileIsReportedAndTheGameStartsEnglishWithTheDesi
     QFile::remove(file("Language\\Language.sbx"));
     TForm1& form = start();
     EXPECT_EQ(errors.shown, QStringList{"Cannot open file " + appDir + "Language/Language.sbx."});
-    EXPECT_EQ(form.Language, 1);
+    EXPECT_EQ(form.Language, Language::English);
     EXPECT_FALSE(IsHighlighted(form.Menu.ShEnglish));
     EXPECT_FALSE(IsHighlighted(form.Menu.ShGerman));
     EXPECT_EQ(form.Menu.LStartGame->text(), "START GAME");

@@ -99,15 +99,15 @@ protected:
         return all;
     }
 
-    void switchTo(int language) {
+    void switchTo(Language language) {
         form->ApplyMainCaptions(language);
         ApplyCaptions(help.get(), true, language);
     }
 };
 
 TEST_F(TextFitting, EveryLabelOfBothWindowsShowsEveryCaptionOfBothLanguagesWhole) {
-    for (int language : {1, 2, 1}) {
-        SCOPED_TRACE(language);
+    for (Language language : {Language::English, Language::German, Language::English}) {
+        SCOPED_TRACE(static_cast<int>(language));
         switchTo(language);
         for (TLabel* label : labels())
             EXPECT_TRUE(ShowsWhole(label));
@@ -173,7 +173,7 @@ TEST_F(TextFitting, LabelsWhoseTextFitsKeepTheirDesignedGeometryAndFont) {
         EXPECT_TRUE(InkFits(*label, label->text(), label->font(), label->size())) << label->objectName().toStdString();
     }
 
-    switchTo(2);
+    switchTo(Language::German);
     int changed = 0;
     for (TLabel* label : labels()) {
         SCOPED_TRACE(label->objectName().toStdString());
@@ -204,7 +204,7 @@ TEST_F(TextFitting, LabelsWhoseTextFitsKeepTheirDesignedGeometryAndFont) {
     EXPECT_GT(form->Status.Label1->width(), english[form->Status.Label1].box.width());
     EXPECT_GT(form->HighScore.Label27->width(), english[form->HighScore.Label27].box.width());
 
-    switchTo(1);
+    switchTo(Language::English);
     for (TLabel* label : labels()) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_EQ(label->geometry(), english[label].box);

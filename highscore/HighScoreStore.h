@@ -1,0 +1,55 @@
+#pragma once
+
+#include "highscore/HighScoreTable.h"
+#include "platform/Paths.h"
+#include "platform/TextHolder.h"
+
+#include <QString>
+
+namespace scrubbix {
+
+class Clock;
+
+// The five best results, beside the program or in the player's own folder.
+inline const QString HighScoreFile = QStringLiteral("High Score\\High Score.sbx");
+
+// The high score file and its table as last read: the windows show what it
+// holds and ask it whether a result enters, to put one in and to write it back.
+class HighScoreStore {
+public:
+    explicit HighScoreStore(DataLocations locations) : locations_(std::move(locations)) {}
+
+    QString path() const { return locations_.written(HighScoreFile); }
+
+    // Gives the player a copy of their own first (per user only), then reads the
+    // file. Players delete the file to clear the table: nothing there at all is
+    // five empty slots, and reading creates nothing. Anything there that cannot
+    // be read throws "Cannot open file <path>"; the seeding throws as
+    // SeedWrittenFile does. After a throw the table is as it was.
+    void load();
+
+    // Whether a result enters the table as last loaded; throws
+    // "'<text>' is not a valid integer value" for points that are no number.
+    bool qualifies(int points) const { return Qualifies(lines_, points); }
+
+    // Puts a result in at its rank, the ranks below it moving down, dated with the
+    // clock's present moment; returns the rank. Points that are no number throw
+    // before anything changes. The file is written by save().
+    int insert(const QString& name, int points, const Clock& clock);
+    int newEntryRank() const { return newEntryRank_; } // of the last insert; 0 before
+
+    // Replaces the file whole; throws "Cannot create file <path>", the file left as it was.
+    void save() const { lines_.saveToFile(path()); }
+
+    const TextHolder& table() const { return lines_; }
+    QString name(int rank) const { return lines_.line(NameLine(rank)); }
+    QString points(int rank) const { return lines_.line(PointsLine(rank)); }
+    QString date(int rank) const { return lines_.line(DateLine(rank)); }
+
+private:
+    DataLocations locations_;
+    TextHolder lines_;
+    int newEntryRank_ = 0;
+};
+
+} // namespace scrubbix
