@@ -1,9 +1,11 @@
-// The scene frame on the real surface class, against a baseline of one fill
-// plus one 750 x 550 picture (a frame drawn whole). The player moves every
-// frame as in play, so each frame has something to draw.
-#include "game/Frames.h"
+// The scene frame on the real surface class, painted where it changed into a
+// stand-in for the window's backing store, against a baseline of one fill plus
+// one 750 x 550 picture (a frame drawn whole). The player moves every frame as
+// in play, so each frame has something to draw.
+#include "ShownFrame.h"
 #include "platform/Surface.h"
 #include "shell/Catalogue.h"
+#include "shell/SceneFrame.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -54,10 +56,11 @@ BENCHMARK(BM_BaselineFillAndTable)->Unit(benchmark::kMicrosecond);
 void BM_SceneFrame(benchmark::State& state) {
     Pictures p;
     DrawSurface surface;
+    ShownFrame shown(surface);
     for (auto _ : state) {
         p.movePlayer();
         DrawScene(p.images, surface, p.s);
-        benchmark::DoNotOptimize(surface.presented().constBits());
+        benchmark::DoNotOptimize(shown.store.constBits());
     }
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
@@ -68,6 +71,7 @@ void BM_SceneFramePaced(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Pictures p;
     DrawSurface surface;
+    ShownFrame shown(surface);
     DrawScene(p.images, surface, p.s);
     std::vector<double> us;
     auto due = Clock::now();
@@ -91,6 +95,7 @@ BENCHMARK(BM_SceneFramePaced)->Unit(benchmark::kMicrosecond)->UseManualTime()->I
 void BM_SceneFrameAfterNewStain(benchmark::State& state) {
     Pictures p;
     DrawSurface surface;
+    ShownFrame shown(surface);
     const QString stain = QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/Pictures/Stain5.bmp");
     for (auto _ : state) {
         p.images.loadBitmap(ItemPunkt, stain);

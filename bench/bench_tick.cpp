@@ -2,12 +2,13 @@
 // which a stain is wiped up (a picture read from disk and the next place drawn);
 // and the rate of the real tick timer driving ticks that draw into a shown
 // surface widget (on the platform QT_QPA_PLATFORM names: offscreen unless set).
-#include "game/Frames.h"
+#include "ShownFrame.h"
 #include "game/Rules.h"
 #include "platform/Paths.h"
 #include "platform/Surface.h"
 #include "platform/TickTimer.h"
 #include "shell/Catalogue.h"
+#include "shell/SceneFrame.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,6 +35,7 @@ struct FixedRandom : Random {
 struct BenchEvents : GameEvents {
     ImageList images;
     DrawSurface surface;
+    ShownFrame shown{surface};
     GameState* s = nullptr;
     bool drawing = false;
 
@@ -108,7 +110,7 @@ void BM_TickWithSceneFrame(benchmark::State& state) {
     for (auto _ : state) {
         RunTick(s, r, e);
         KeepOnTrack(s);
-        benchmark::DoNotOptimize(e.surface.presented().constBits());
+        benchmark::DoNotOptimize(e.shown.store.constBits());
     }
 }
 BENCHMARK(BM_TickWithSceneFrame)->Unit(benchmark::kMicrosecond);

@@ -96,16 +96,14 @@ void ImageList::refresh(const QString& name) {
     item.drawable = keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-DrawSurface::DrawSurface(int width, int height) : frame_(width, height, QImage::Format_RGB32) {
-    frame_.fill(Qt::black);
-}
+DrawSurface::DrawSurface(int width, int height) : rect_(0, 0, width, height) {}
 
 void DrawSurface::fillBlack() { drawing_.clear(); }
 
 void DrawSurface::draw(const ImageList::Item& item, int x, int y) {
     if (item.drawable.isNull())
         return;
-    const QRect box = QRect(x, y, item.drawable.width(), item.drawable.height()).intersected(frame_.rect());
+    const QRect box = QRect(x, y, item.drawable.width(), item.drawable.height()).intersected(rect_);
     if (box.isEmpty())
         return;
     drawing_.push_back({item.drawable, box, QPoint(x, y)});
@@ -113,7 +111,7 @@ void DrawSurface::draw(const ImageList::Item& item, int x, int y) {
 
 QRegion DrawSurface::changedSincePresented() const {
     if (!anyPresented_)
-        return QRegion(frame_.rect());
+        return QRegion(rect_);
     QRegion changed;
     const std::size_t n = std::max(drawing_.size(), presentedDrawing_.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -130,25 +128,9 @@ QRegion DrawSurface::changedSincePresented() const {
 
 void DrawSurface::present() { presentRegion(changedSincePresented()); }
 
-void DrawSurface::presentWhole() { presentRegion(QRegion(frame_.rect())); }
+void DrawSurface::presentWhole() { presentRegion(QRegion(rect_)); }
 
 void DrawSurface::presentRegion(const QRegion& changed) {
-    if (!changed.isEmpty()) {
-        // One painter for the whole frame; each changed rectangle gets the black
-        // fill and then the parts of the pictures that lie in it, in order.
-        QPainter painter(&frame_);
-        for (const QRect& r : changed) {
-            const bool coveredByFirst =
-                !drawing_.empty() && !drawing_.front().image.hasAlphaChannel() && drawing_.front().box.contains(r);
-            if (!coveredByFirst) // the table hides the black everywhere
-                painter.fillRect(r, Qt::black);
-            for (const Drawn& d : drawing_) {
-                const QRect part = d.box.intersected(r);
-                if (!part.isEmpty())
-                    painter.drawImage(part.topLeft(), d.image, part.translated(-d.at));
-            }
-        }
-    }
     std::swap(drawing_, presentedDrawing_);
     drawing_.clear();
     anyPresented_ = true;
@@ -157,8 +139,27 @@ void DrawSurface::presentRegion(const QRegion& changed) {
         onPresent_(changed);
 }
 
-QImage DrawSurface::drawnWhole() const {
-    QImage whole(frame_.size(), frame_.format());
+void DrawSurface::paint(QPainter& painter, const QRegion& region) const {
+    // Each rectangle gets the black fill and then the parts of the pictures
+    // that lie in it, in order.
+    for (const QRect& asked : region) {
+        const QRect r = asked.intersected(rect_);
+        if (r.isEmpty())
+            continue;
+        const bool coveredByFirst = !presentedDrawing_.empty() && !presentedDrawing_.front().image.hasAlphaChannel() &&
+                                    presentedDrawing_.front().box.contains(r);
+        if (!coveredByFirst) // the table hides the black everywhere
+            painter.fillRect(r, Qt::black);
+        for (const Drawn& d : presentedDrawing_) {
+            const QRect part = d.box.intersected(r);
+            if (!part.isEmpty())
+                painter.drawImage(part.topLeft(), d.image, part.translated(-d.at));
+        }
+    }
+}
+
+QImage DrawSurface::presented() const {
+    QImage whole(rect_.size(), QImage::Format_RGB32);
     whole.fill(Qt::black);
     QPainter painter(&whole);
     for (const Drawn& d : presentedDrawing_)
@@ -175,9 +176,7 @@ void SurfaceWidget::paintEvent(QPaintEvent* e) {
     // Only the rectangles asked for: the rest of the window keeps what it shows.
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QImage& frame = surface_.presented();
-    for (const QRect& r : e->region())
-        painter.drawImage(r.topLeft(), frame, r);
+    surface_.paint(painter, e->region());
 }
 
 } // namespace scrubbix

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
+
 namespace scrubbix {
 
 // Named pictures with colour-key transparency. A loaded picture or a changed key
@@ -33,12 +35,12 @@ private:
 };
 
 // The 750 x 550 drawing surface. A frame is fillBlack(), the pictures in
-// drawing order, then present(). The pictures are only noted until the present,
-// which draws into the shown frame just where this frame differs from the last
-// one: the union of the boxes of every picture that is new, moved, changed or
-// gone, with everything of the frame that lies there drawn again in order. So
-// the shown frame is always the frame drawn whole, at the cost of the changed
-// boxes alone; a new table picture changes all of it.
+// drawing order, then present(). The surface keeps no frame of its own: it
+// keeps the pictures of the last presented frame, and the widget paints them
+// straight onto the screen just where this frame differs from the last one:
+// the union of the boxes of every picture that is new, moved, changed or gone.
+// So the shown frame is always the frame drawn whole, at the cost of the
+// changed boxes alone; a new table picture changes all of it.
 class DrawSurface {
 public:
     DrawSurface(int width = 750, int height = 550);
@@ -46,12 +48,14 @@ public:
     void fillBlack();
     void draw(const ImageList::Item& item, int x, int y); // may lie partly or wholly off the surface
     void present();
-    // The same frame drawn and sent whole, where the table itself is new.
+    // The same frame, all of it to be painted again, where the table itself is new.
     void presentWhole();
 
-    const QImage& presented() const { return frame_; }
-    // The last presented frame drawn whole from black, for comparing with presented().
-    QImage drawnWhole() const;
+    // Paints the part of the last presented frame that lies in the region:
+    // black, then the parts of the pictures there, in order.
+    void paint(QPainter& painter, const QRegion& region) const;
+    // The last presented frame drawn whole from black: what the widget shows.
+    QImage presented() const;
     int presentCount() const { return presents_; }
     // Told after each present which part of the shown frame changed.
     void setOnPresent(std::function<void(const QRegion&)> f) { onPresent_ = std::move(f); }
@@ -66,14 +70,15 @@ private:
     QRegion changedSincePresented() const;
     void presentRegion(const QRegion& changed);
 
-    QImage frame_;
+    QRect rect_;
     std::vector<Drawn> drawing_, presentedDrawing_;
     bool anyPresented_ = false;
     int presents_ = 0;
     std::function<void(const QRegion&)> onPresent_;
 };
 
-// The widget that shows the last presented frame, scaled without smoothing.
+// The widget that shows the last presented frame, scaled without smoothing:
+// each paint draws the asked-for part from the frame's pictures.
 class SurfaceWidget : public QWidget {
     Q_OBJECT
 public:

@@ -1,9 +1,9 @@
-#include "game/Frames.h"
 #include "game/Notice.h"
 #include "game/Rules.h"
 #include "platform/Jpeg.h"
 #include "shell/Catalogue.h"
 #include "shell/Form1.h"
+#include "shell/SceneFrame.h"
 
 namespace scrubbix {
 namespace {

@@ -1,6 +1,6 @@
 #include "Fixture.h"
-#include "game/Frames.h"
 #include "shell/Catalogue.h"
+#include "shell/SceneFrame.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -89,10 +89,20 @@ TEST(BackgroundFrame, ShowsTheTableAlone) {
     EXPECT_EQ(f.surface.presented(), Solid(750, 550, FlatScene::TableColour));
 }
 
-// A played game: every frame the surface presents, drawn only where it changed,
-// must equal the same frame drawn whole from black.
+// A played game: every frame the surface widget shows, painted only where the
+// frame changed, must equal the same frame drawn whole from black.
 class PlayedFrames : public scrubbix::testing::GameFixture {
 protected:
+    // What the window shows: the widget paints all of itself once, then, after
+    // each present, just the part the present says changed.
+    void watch() {
+        shown = QImage(SurfaceWidth, SurfaceHeight, QImage::Format_RGB32);
+        f->DXDraw1->render(&shown, QPoint(), QRegion(), {});
+        // render() puts the region's bounding box at the offset given.
+        f->surface.setOnPresent([this](const QRegion& changed) {
+            f->DXDraw1->render(&shown, changed.boundingRect().topLeft(), changed, {});
+        });
+    }
     void step(const std::function<void()>& handler) {
         const int before = f->surface.presentCount();
         handler();
@@ -102,7 +112,7 @@ protected:
         ++frames;
         for (Bonus b : AllBonuses)
             bonusFrames += IsShown(f->S.bonusY(b)) ? 1 : 0;
-        ASSERT_EQ(f->surface.presented(), f->surface.drawnWhole()) << "frame " << frames;
+        ASSERT_EQ(shown, f->surface.presented()) << "frame " << frames;
     }
     void key(int vk) {
         step([&] { f->dispatch([&] { f->FormKeyDown(vk); }); });
@@ -129,11 +139,13 @@ protected:
             key(39);
     }
     TForm1* f = nullptr;
+    QImage shown;
     int frames = 0, bonusFrames = 0;
 };
 
 TEST_F(PlayedFrames, EveryPresentedFrameEqualsTheFrameDrawnWhole) {
     f = &start();
+    watch();
     step([&] { f->TStartTimer(); }); // the table over the black window
     step([&] { f->dispatch([&] { f->LStartGameMouseUp(); }); });
     blink(); // standing before the first key

@@ -153,6 +153,13 @@ TEST(DrawSurface, DrawsPicturesPartlyOffTheSurfaceAndSkipsHiddenOnes) {
     EXPECT_EQ(frame.pixel(749, 9), qRgb(10, 200, 30));
     EXPECT_EQ(frame.pixel(749, 10), qRgb(0, 0, 0));
     EXPECT_EQ(frame.pixel(100, 0), qRgb(0, 0, 0));
+    // The widget paints the same frame from the pictures, black where none lies.
+    SurfaceWidget widget(surface, nullptr);
+    widget.resize(750, 550);
+    QImage shown(750, 550, QImage::Format_RGB32);
+    shown.fill(qRgb(255, 0, 255));
+    widget.render(&shown, QPoint(), QRegion(), {});
+    EXPECT_EQ(shown, frame);
 }
 
 TEST(ImageList, ColourKeyMakesThatColourTransparentAndPicturesShowOnlyAfterRefresh) {

@@ -1,0 +1,34 @@
+#include "game/Scene.h"
+
+namespace scrubbix {
+
+SceneItem BonusItem(Bonus b) {
+    switch (b) {
+    case Bonus::GreenLessSpeed: return SceneItem::GreenLessSpeed;
+    case Bonus::Green12: return SceneItem::Green12;
+    case Bonus::RedMoreSpeed: return SceneItem::RedMoreSpeed;
+    case Bonus::RedWall: return SceneItem::RedWall;
+    case Bonus::YellowRisk: break;
+    }
+    return SceneItem::YellowRisk;
+}
+
+bool IsBonusItem(SceneItem item) {
+    return item != SceneItem::Table && item != SceneItem::Stain && item != SceneItem::Player;
+}
+
+Scene GameScene(const GameState& s) {
+    Scene scene;
+    scene.reserve(3 + AllBonuses.size());
+    scene.push_back({SceneItem::Table, 0, 0});
+    scene.push_back({SceneItem::Stain, s.StainX, s.StainY});
+    scene.push_back({SceneItem::Player, s.PlayerX, s.PlayerY});
+    for (Bonus b : AllBonuses)
+        if (IsShown(s.bonusY(b)))
+            scene.push_back({BonusItem(b), s.bonusX(b), s.bonusY(b)});
+    return scene;
+}
+
+Scene TableScene() { return {{SceneItem::Table, 0, 0}}; }
+
+} // namespace scrubbix

@@ -1,0 +1,49 @@
+#include "shell/SceneFrame.h"
+
+#include "game/Assets.h"
+#include "platform/Surface.h"
+
+namespace scrubbix {
+
+QString ItemOf(SceneItem item) {
+    switch (item) {
+    case SceneItem::Table: return ItemHintergrund;
+    case SceneItem::Stain: return ItemPunkt;
+    case SceneItem::Player: return ItemSpieler;
+    case SceneItem::GreenLessSpeed: return ItemName(Bonus::GreenLessSpeed);
+    case SceneItem::Green12: return ItemName(Bonus::Green12);
+    case SceneItem::RedMoreSpeed: return ItemName(Bonus::RedMoreSpeed);
+    case SceneItem::RedWall: return ItemName(Bonus::RedWall);
+    case SceneItem::YellowRisk: break;
+    }
+    return ItemName(Bonus::YellowRisk);
+}
+
+void DrawScene(ImageList& images, DrawSurface& surface, const Scene& scene, Redraw redraw) {
+    surface.fillBlack();
+    for (const Placed& p : scene) {
+        const QString name = ItemOf(p.item);
+        // A bonus is refreshed after it is drawn: a picture loaded since the
+        // last frame shows from the next frame on.
+        const bool refreshFirst = !IsBonusItem(p.item);
+        if (refreshFirst)
+            images.refresh(name);
+        surface.draw(images.find(name), p.x, p.y);
+        if (!refreshFirst)
+            images.refresh(name);
+    }
+    if (redraw == Redraw::Whole)
+        surface.presentWhole();
+    else
+        surface.present();
+}
+
+void DrawScene(ImageList& images, DrawSurface& surface, const GameState& s, Redraw redraw) {
+    DrawScene(images, surface, GameScene(s), redraw);
+}
+
+void DrawBackground(ImageList& images, DrawSurface& surface) {
+    DrawScene(images, surface, TableScene(), Redraw::Whole);
+}
+
+} // namespace scrubbix
