@@ -23,8 +23,8 @@ struct PulseSound::Output {
     State state = State::None;
     bool corked = true;
     Voice voice;
-    quint64 generation = 0; // sounds started so far
-    quint64 heardToEnd = 0; // the last sound the server has played out
+    quint64 generation = 0;    // sounds started so far
+    quint64 heardToEnd = 0;    // the last sound the server has played out
     QElapsedTimer lastAttempt; // connections are tried at most every RetryMs
     static constexpr qint64 RetryMs = 3000;
 

@@ -355,24 +355,26 @@ QByteArray ChunkOf(const QByteArray& id, const QByteArray& body) {
 
 QByteArray Le(quint32 v, int bytes) { return QByteArray(reinterpret_cast<const char*>(&v), bytes); }
 
-// The body of a format chunk; blockAlign -1 is the right one.
+// The body of a format chunk; blockAlign -1 is the right one. The byte rate
+// follows the block align given.
 QByteArray FormatBody(quint32 tag, int channels, quint32 rate, int bits, int blockAlign = -1) {
     const quint32 align = blockAlign < 0 ? quint32(channels * bits / 8) : quint32(blockAlign);
-    return Le(tag, 2) + Le(quint32(channels), 2) + Le(rate, 4) + Le(rate * quint32(channels * bits / 8), 4) +
-           Le(align, 2) + Le(quint32(bits), 2);
+    return Le(tag, 2) + Le(quint32(channels), 2) + Le(rate, 4) + Le(rate * align, 4) + Le(align, 2) +
+           Le(quint32(bits), 2);
 }
 
 // WAVE_FORMAT_EXTENSIBLE: the sub-format GUID's first two bytes name the format (1 PCM, 3 float).
 QByteArray ExtensibleBody(int channels, quint32 rate, int bits, quint16 subFormat) {
-    return FormatBody(0xFFFE, channels, rate, bits) + Le(22, 2) + Le(quint32(bits), 2) + Le(0, 4) +
-           Le(subFormat, 2) + QByteArray("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    return FormatBody(0xFFFE, channels, rate, bits) + Le(22, 2) + Le(quint32(bits), 2) + Le(0, 4) + Le(subFormat, 2) +
+           QByteArray("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
 }
 
 // One tenth of a second of sound data for the format.
 QByteArray TenthOf(int channels, quint32 rate, int bits) { return QByteArray(channels * bits / 8 * rate / 10, '\0'); }
 
 QByteArray PcmFile(int channels, quint32 rate, int bits) {
-    return RiffOf(ChunkOf("fmt ", FormatBody(1, channels, rate, bits)) + ChunkOf("data", TenthOf(channels, rate, bits)));
+    return RiffOf(ChunkOf("fmt ", FormatBody(1, channels, rate, bits)) +
+                  ChunkOf("data", TenthOf(channels, rate, bits)));
 }
 
 TEST(WavHeader, TheFormatChunkDecidesWhatIsPlayableAndAFileOfAnyLayoutTheGameMayMeetIsRead) {
@@ -386,6 +388,9 @@ TEST(WavHeader, TheFormatChunkDecidesWhatIsPlayableAndAFileOfAnyLayoutTheGameMay
     const auto metadata = [](qsizetype bytes) { return ChunkOf("LIST", QByteArray(bytes, 'm')); };
     const WavCase cases[] = {
         {"a format chunk of 14 bytes", RiffOf(shortFmt + data), false, 0},
+        // The two bytes after it would read as 16 bits per sample.
+        {"a format chunk of 14 bytes before a chunk that looks like its end",
+         RiffOf(shortFmt + ChunkOf(QByteArray("\x10\x00xx", 4), "") + data), false, 0},
         {"a format chunk running past the header", RiffOf(longFmt + data), false, 0},
         {"a format chunk running past the file's end", RiffOf(fmt.left(20)), false, 0},
         {"WAVE_FORMAT_EXTENSIBLE with PCM samples",
@@ -431,9 +436,8 @@ TEST(WavHeader, OnlySampleRatesFrom8000To192000HzArePlayable) {
     const struct {
         quint32 rate;
         bool playable;
-    } cases[] = {{1, false},    {10, false},   {49, false},     {50, false},    {7999, false},
-                 {8000, true},  {11025, true}, {48000, true},   {192000, true}, {192001, false},
-                 {0xFFFFFFFF, false}};
+    } cases[] = {{1, false},    {10, false},   {49, false},    {50, false},     {7999, false},      {8000, true},
+                 {11025, true}, {48000, true}, {192000, true}, {192001, false}, {0xFFFFFFFF, false}};
     QTemporaryDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);

@@ -12,11 +12,11 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <sys/stat.h>
-#include <utime.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 #include <utility>
+#include <utime.h>
 
 using namespace scrubbix;
 
@@ -302,12 +302,35 @@ TEST(Sound, EverySampleFormatReachesTheOutputAsSixteenBitStereoAtItsRate) {
     } cases[] = {
         {"16-bit mono on both sides", 1, 44100, 16, Samples16({1000, -2000}), {1000, 1000, -2000, -2000}},
         {"16-bit stereo as it is", 2, 44100, 16, Samples16({100, 200, -300, 400}), {100, 200, -300, 400}},
-        {"8-bit samples are unsigned", 1, 44100, 8, QByteArray("\x81\x00\xFF", 3), {256, 256, -32768, -32768, 32512, 32512}},
-        {"32-bit samples keep their upper half", 1, 44100, 32, Le(0x12340000, 4) + Le(0xFFFF0000, 4), {4660, 4660, -1, -1}},
-        {"four channels: the front pair, the rest at half on both sides", 4, 44100, 16,
-         Samples16({1000, 2000, 400, 600}), {1500, 2500}},
-        {"loud extra channels are clipped", 4, 44100, 16,          Samples16({30000, -30000, 30000, 30000, -30000, 30000, -30000, -30000}), {32767, 0, -32768, 0}},
-        {"22 050 Hz: each sample frame twice as long, in between halfway", 1, 22050, 16, Samples16({0, 1000}),
+        {"8-bit samples are unsigned",
+         1,
+         44100,
+         8,
+         QByteArray("\x81\x00\xFF", 3),
+         {256, 256, -32768, -32768, 32512, 32512}},
+        {"32-bit samples keep their upper half",
+         1,
+         44100,
+         32,
+         Le(0x12340000, 4) + Le(0xFFFF0000, 4),
+         {4660, 4660, -1, -1}},
+        {"four channels: the front pair, the rest at half on both sides",
+         4,
+         44100,
+         16,
+         Samples16({1000, 2000, 400, 600}),
+         {1500, 2500}},
+        {"loud extra channels are clipped",
+         4,
+         44100,
+         16,
+         Samples16({30000, -30000, 30000, 30000, -30000, 30000, -30000, -30000}),
+         {32767, 0, -32768, 0}},
+        {"22 050 Hz: each sample frame twice as long, in between halfway",
+         1,
+         22050,
+         16,
+         Samples16({0, 1000}),
          {0, 0, 500, 500, 1000, 1000, 1000, 1000}},
     };
     for (const auto& c : cases) {
@@ -344,8 +367,7 @@ TEST(Sound, AnOddSampleRateNeverCrashesAndARefusedOneIsSilent) {
     const struct {
         quint32 rate;
         qint64 outputFrames; // 0: refused, silent
-    } cases[] = {{1, 0},         {10, 0},           {49, 0},  {50, 0}, {7999, 0},
-                 {8000, 22050}, {192000, 919}, {192001, 0}};
+    } cases[] = {{1, 0}, {10, 0}, {49, 0}, {50, 0}, {7999, 0}, {8000, 22050}, {192000, 919}, {192001, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         // As the crash was seen: 4 000 bytes of 8-bit mono.
