@@ -149,12 +149,13 @@ void PulseSound::Output::feed(size_t bytes) {
         else
             pa_stream_cancel_write(stream);
     }
-    // All of the sound is with the server. Once it asks for a whole buffer
-    // again, it has played everything: the stream is corked until the next
-    // sound, so that a silent game costs nothing.
+    // All of the sound is with the server. Once it asks for three buffers
+    // again, it has played everything and the sound card its last buffer too
+    // (corking drops what the card has not played yet): the stream is corked
+    // until the next sound, so that a silent game costs nothing.
     if (!voice.playing() && !corked && heardToEnd != generation) {
         const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream);
-        if (attr && bytes >= attr->tlength) {
+        if (attr && bytes >= size_t(attr->tlength) * 3) {
             heardToEnd = generation;
             cork(true);
         }
@@ -228,20 +229,16 @@ void PulseSound::playToEnd(const QString& path) {
     const quint64 number = start(sound);
     if (number == 0)
         return;
-    // Until the server has played it out, and the sound card its last buffer:
-    // bounded by the sound's own length (and the output's delay), and by
-    // MaxPlayToEndMs for a long one.
+    // Until the server and the sound card have played it out: bounded by the
+    // sound's own length (and the output's delay), and by MaxPlayToEndMs for a
+    // long one.
     QDeadlineTimer deadline(std::min<qint64>(sound->info.durationMs() + OutputDelayMs, MaxPlayToEndMs));
-    QDeadlineTimer lastBuffer(QDeadlineTimer::Forever);
-    while (!deadline.hasExpired() && !lastBuffer.hasExpired()) {
+    while (!deadline.hasExpired()) {
         pa_threaded_mainloop_lock(out_->loop);
-        const bool gone = out_->state == Output::State::None;
-        const bool heard = out_->heardToEnd >= number;
+        const bool over = out_->heardToEnd >= number || out_->state == Output::State::None;
         pa_threaded_mainloop_unlock(out_->loop);
-        if (gone)
+        if (over)
             break;
-        if (heard && lastBuffer.isForever())
-            lastBuffer.setRemainingTime(BufferMs);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         QThread::msleep(2);
     }
