@@ -13,14 +13,16 @@ after at least 20 ms of silence), each matched to the file it sounds like.
   3. PLAY_SECONDS (60) of play, steered by looking at the window: the stains
      wiped (seen on the screen) against the sounds heard, by file;
   4. the QUIT click, in a fresh start of the game: heard whole (0.13 s)
-     before the window closes.
+     before the window closes;
+  5. the sound server killed while the game runs (hovers go on, nothing
+     hangs), then started again: heard again.
 It also reports the median latency hover -> first audible sample (measured
 from before the hover is sent, so an upper bound), the game's CPU share idle
 in the menu with the server running, and its resident memory.
 
   tools/sound-check.py [PROGRAM]     PROGRAM: build/scrubbix by default
 
-Run by hand (not by make test); takes about two and a half minutes. Needs
+Run by hand (not by make test); takes about two minutes. Needs
 pulseaudio, pulseaudio-utils, Xvfb, openbox, xdotool, x11-utils, imagemagick.
 Environment: DISPLAY_NUMBER (91), PLAY_SECONDS (60), KEEP (a folder to keep the
 recording in), PILOT_LOG=1 (only the play, with each look of the pilot logged).
@@ -204,9 +206,10 @@ class World:
                         PULSE_SERVER=f"unix:{runtime}/pulse/native")
         self.env.pop("PULSE_SINK", None)
         os.environ["DISPLAY"] = self.display  # for the screenshots of play-check.py
-        self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-                    "--log-target=stderr", "-L", "module-native-protocol-unix",
-                    "-L", "module-null-sink sink_name=check rate=44100"])
+        self.server_cmd = ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                           "--log-target=stderr", "-L", "module-native-protocol-unix",
+                           "-L", "module-null-sink sink_name=check rate=44100"]
+        self.server = self.spawn(self.server_cmd)
         self.wait_for(["pactl", "info"], "the sound server")
         self.spawn(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"])
         self.wait_for(["xdotool", "getmouselocation"], "the X server")
@@ -220,6 +223,15 @@ class World:
             if os.path.isdir(src):
                 shutil.copytree(src, os.path.join(self.game_dir, d))
         self.program = os.path.join(self.game_dir, os.path.basename(program))
+
+    def stop_server(self):
+        self.server.kill()
+        self.server.wait()
+        self.procs.remove(self.server)
+
+    def start_server(self):
+        self.server = self.spawn(self.server_cmd)
+        self.wait_for(["pactl", "info"], "the sound server")
 
     def spawn(self, cmd):
         p = subprocess.Popen(cmd, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -546,13 +558,32 @@ def main():
             onset, end = s[0]
             # Heard whole: as long as the file's audible part (within the hundredths
             # the starts are cut in), and over before the game had ended.
-            whole = end - onset >= library.sounds["Menu Click"][0] - 0.01 and end <= closed + 0.01
+            heard_whole = end - onset >= library.sounds["Menu Click"][0] - 0.01 and end <= closed + 0.01
             report["QUIT click: heard, length, ended before the window closed"] = \
-                f"yes, {1000 * (end - onset):.0f} ms, {'yes' if whole else 'no'} " \
+                f"yes, {1000 * (end - onset):.0f} ms, {'yes' if heard_whole else 'no'} " \
                 f"(closed {1000 * (closed - clicked):.0f} ms after the click)"
         else:
             report["QUIT click: heard, length, ended before the window closed"] = \
                 f"no (closed {1000 * (closed - clicked):.0f} ms after the click)"
+
+        # The sound server goes away while the game runs, and comes back.
+        rec.stop()
+        game, window, origin = world.start_game()
+        world.stop_server()
+        before = time.monotonic()
+        hovers(world, origin, 3, 1.0)
+        report["server gone: 3 hovers 1 s apart took, s; the game still runs"] = \
+            f"{time.monotonic() - before:.1f}; {'yes' if game.poll() is None else 'no'}"
+        world.start_server()
+        rec = Recorder(world.env, "check.monitor")
+        rec.wait_running()
+        time.sleep(3)  # a new connection is tried at most every 3 s
+        times = hovers(world, origin, 6, 1.0)
+        time.sleep(0.5)
+        samples = rec.samples(times[0] - 0.1, times[-1] + 0.5)
+        report["server back: bursts in 6 hovers 1 s apart"] = str(len(bursts(samples)))
+        game.terminate()
+        game.wait(10)
     finally:
         rec.stop()
         if os.environ.get("KEEP"):
