@@ -1,45 +1,13 @@
 #pragma once
 
-#include "platform/Files.h"
 #include "platform/Services.h"
-#include "platform/Wav.h"
 
-#include <QHash>
 #include <memory>
 #include <random>
 
-class QSoundEffect;
 class QWidget;
 
 namespace scrubbix {
-
-class QtSound final : public Sound {
-public:
-    QtSound();
-    ~QtSound() override;
-    void play(const QString& path) override;
-    void playToEnd(const QString& path) override;
-
-    // The longest wait of playToEnd(), whatever the sound's length.
-    static constexpr qint64 MaxPlayToEndMs = 2000;
-
-private:
-    void start(const QString& path, const WavInfo& info);
-    WavInfo headerOf(const QString& path);
-    void stopCurrent();
-    QSoundEffect* effectFor(const QString& path);
-    bool haveDevice_ = false;
-    // One effect per file, loaded once: each new source opens a new audio stream.
-    QHash<QString, QSoundEffect*> effects_;
-    // Each file's header as last read, read again only when the file changed:
-    // sounds play from inside the game tick.
-    struct Header {
-        FileStamp stamp;
-        WavInfo info;
-    };
-    QHash<QString, Header> headers_;
-    QSoundEffect* current_ = nullptr;
-};
 
 class QtErrorReport final : public ErrorReport {
 public:

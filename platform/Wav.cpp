@@ -26,7 +26,8 @@ bool ReadFormat(const QByteArray& head, qint64 at, qint64 size, WavInfo& info) {
     info.channels = U16(head, at + 2);
     info.sampleRate = U32(head, at + 4);
     info.byteRate = U32(head, at + 8);
-    const qint64 blockAlign = U16(head, at + 12);
+    info.blockAlign = U16(head, at + 12);
+    const qint64 blockAlign = info.blockAlign;
     info.bitsPerSample = U16(head, at + 14);
     if (tag == FormatExtensible) {
         if (size < 40 || head.mid(at + 26, 14) != QByteArray(PcmGuidTail, 14))
@@ -34,8 +35,8 @@ bool ReadFormat(const QByteArray& head, qint64 at, qint64 size, WavInfo& info) {
         tag = U16(head, at + 24);
     }
     const bool bits = info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 32;
-    return tag == FormatPcm && bits && info.channels >= 1 && info.channels <= 8 && info.sampleRate > 0 &&
-           blockAlign == qint64(info.channels) * info.bitsPerSample / 8 &&
+    return tag == FormatPcm && bits && info.channels >= 1 && info.channels <= 8 && info.sampleRate >= MinSampleRate &&
+           info.sampleRate <= MaxSampleRate && blockAlign == qint64(info.channels) * info.bitsPerSample / 8 &&
            info.byteRate == info.sampleRate * blockAlign;
 }
 
@@ -58,6 +59,7 @@ WavInfo ParseWavHeader(const QByteArray& head, qint64 fileSize) {
         } else if (id == "data") {
             if (!format)
                 return WavInfo();
+            info.dataOffset = body;
             info.dataBytes = std::clamp<qint64>(fileSize - body, 0, size);
             // Sound data the file does not hold is never waited for.
             info.playable = size > 0 && body + size <= fileSize;
@@ -76,6 +78,29 @@ WavInfo ReadWavInfo(const QString& path) {
     } catch (const GameError&) {
         return WavInfo();
     }
+}
+
+std::shared_ptr<const WavSound> WavCache::load(const QString& path) {
+    FileStamp stamp;
+    if (!StampOf(path, &stamp))
+        return nullptr; // missing: silent
+    if (auto it = entries_.constFind(path); it != entries_.constEnd() && it->stamp == stamp)
+        return it->sound;
+    std::shared_ptr<WavSound> sound;
+    try {
+        // The stamp of the bytes read: a file replaced after the look above is read again next time.
+        QByteArray bytes = ReadFileCapped(path, SoundFileCap, &stamp);
+        const WavInfo info = ParseWavHeader(bytes.left(WavHeaderLimit), bytes.size());
+        if (info.playable && info.frames() > 0) {
+            sound = std::make_shared<WavSound>();
+            sound->info = info;
+            sound->data = bytes.mid(info.dataOffset, info.frames() * info.blockAlign);
+        }
+    } catch (const GameError&) {
+        // unreadable: silent
+    }
+    entries_.insert(path, {stamp, sound});
+    return sound;
 }
 
 } // namespace scrubbix

@@ -1,4 +1,5 @@
 #include "help/FormHelp.h"
+#include "platform/PulseSound.h"
 #include "platform/QtServices.h"
 #include "platform/Surface.h"
 #include "shell/Form1.h"
@@ -15,12 +16,14 @@ int main(int argc, char* argv[]) {
     scrubbix::ChooseX11ImageTransfer(); // before the application connects to the display
     // Whole-number scaling keeps the 750 x 550 frame sharp on high-resolution screens.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // The sound output opens on its own thread while the window is made, so the
+    // first sound is heard.
+    scrubbix::PulseSound sound;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scrubbix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.vostrand.scrubbix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/scrubbix.png")));
 
-    scrubbix::QtSound sound;
     scrubbix::QtErrorReport errors;
     scrubbix::TimeSeededRandom random;
     scrubbix::SystemClock clock;

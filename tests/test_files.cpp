@@ -338,4 +338,115 @@ TEST(WavHeader, OnlyPcmWavWhoseDataTheFileHoldsIsPlayableAndEveryHeaderIsReadAtO
     }
 }
 
+// A WAV file of chunks: "RIFF", its size, "WAVE", then the chunks as given.
+QByteArray RiffOf(const QByteArray& chunks) {
+    QByteArray b = "RIFF____WAVE" + chunks;
+    Put32(b, 4, quint32(b.size() - 8));
+    return b;
+}
+
+QByteArray ChunkOf(const QByteArray& id, const QByteArray& body) {
+    QByteArray c = id + "____" + body;
+    Put32(c, 4, quint32(body.size()));
+    if (body.size() % 2)
+        c.append('\0');
+    return c;
+}
+
+QByteArray Le(quint32 v, int bytes) { return QByteArray(reinterpret_cast<const char*>(&v), bytes); }
+
+// The body of a format chunk; blockAlign -1 is the right one. The byte rate
+// follows the block align given.
+QByteArray FormatBody(quint32 tag, int channels, quint32 rate, int bits, int blockAlign = -1) {
+    const quint32 align = blockAlign < 0 ? quint32(channels * bits / 8) : quint32(blockAlign);
+    return Le(tag, 2) + Le(quint32(channels), 2) + Le(rate, 4) + Le(rate * align, 4) + Le(align, 2) +
+           Le(quint32(bits), 2);
+}
+
+// WAVE_FORMAT_EXTENSIBLE: the sub-format GUID's first two bytes name the format (1 PCM, 3 float).
+QByteArray ExtensibleBody(int channels, quint32 rate, int bits, quint16 subFormat) {
+    return FormatBody(0xFFFE, channels, rate, bits) + Le(22, 2) + Le(quint32(bits), 2) + Le(0, 4) + Le(subFormat, 2) +
+           QByteArray("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+}
+
+// One tenth of a second of sound data for the format.
+QByteArray TenthOf(int channels, quint32 rate, int bits) { return QByteArray(channels * bits / 8 * rate / 10, '\0'); }
+
+QByteArray PcmFile(int channels, quint32 rate, int bits) {
+    return RiffOf(ChunkOf("fmt ", FormatBody(1, channels, rate, bits)) +
+                  ChunkOf("data", TenthOf(channels, rate, bits)));
+}
+
+TEST(WavHeader, TheFormatChunkDecidesWhatIsPlayableAndAFileOfAnyLayoutTheGameMayMeetIsRead) {
+    const QByteArray tenth = TenthOf(1, 22050, 16);
+    const QByteArray fmt = ChunkOf("fmt ", FormatBody(1, 1, 22050, 16));
+    const QByteArray data = ChunkOf("data", tenth);
+    QByteArray shortFmt = ChunkOf("fmt ", FormatBody(1, 1, 22050, 16).left(14));
+    // A format chunk that says it is longer than the header window.
+    QByteArray longFmt = fmt;
+    Put32(longFmt, 4, quint32(WavHeaderLimit));
+    const auto metadata = [](qsizetype bytes) { return ChunkOf("LIST", QByteArray(bytes, 'm')); };
+    const WavCase cases[] = {
+        {"a format chunk of 14 bytes", RiffOf(shortFmt + data), false, 0},
+        // The two bytes after it would read as 16 bits per sample.
+        {"a format chunk of 14 bytes before a chunk that looks like its end",
+         RiffOf(shortFmt + ChunkOf(QByteArray("\x10\x00xx", 4), "") + data), false, 0},
+        {"a format chunk running past the header", RiffOf(longFmt + data), false, 0},
+        {"a format chunk running past the file's end", RiffOf(fmt.left(20)), false, 0},
+        {"WAVE_FORMAT_EXTENSIBLE with PCM samples",
+         RiffOf(ChunkOf("fmt ", ExtensibleBody(2, 44100, 16, 1)) + ChunkOf("data", TenthOf(2, 44100, 16))), true, 100},
+        {"WAVE_FORMAT_EXTENSIBLE with floating-point samples",
+         RiffOf(ChunkOf("fmt ", ExtensibleBody(2, 44100, 32, 3)) + ChunkOf("data", TenthOf(2, 44100, 32))), false, 100},
+        {"32-bit PCM", PcmFile(1, 44100, 32), true, 100},
+        {"8-bit PCM", PcmFile(1, 8000, 8), true, 100},
+        {"24-bit PCM", PcmFile(1, 44100, 24), false, 100},
+        {"3 channels", PcmFile(3, 22050, 16), true, 100},
+        {"4 channels", PcmFile(4, 22050, 16), true, 100},
+        {"5 channels", PcmFile(5, 22050, 16), true, 100},
+        {"6 channels", PcmFile(6, 22050, 16), true, 100},
+        {"7 channels", PcmFile(7, 22050, 16), true, 100},
+        {"8 channels", PcmFile(8, 22050, 16), true, 100},
+        {"9 channels", PcmFile(9, 22050, 16), false, 100},
+        {"a block align larger than a sample frame",
+         RiffOf(ChunkOf("fmt ", FormatBody(1, 2, 22050, 16, 6)) + ChunkOf("data", TenthOf(2, 22050, 16))), false, 0},
+        {"a block align smaller than a sample frame",
+         RiffOf(ChunkOf("fmt ", FormatBody(1, 2, 22050, 16, 2)) + ChunkOf("data", TenthOf(2, 22050, 16))), false, 0},
+        {"a second format chunk", RiffOf(fmt + ChunkOf("fmt ", FormatBody(1, 2, 44100, 16)) + data), false, 0},
+        {"the same format chunk twice", RiffOf(fmt + fmt + data), false, 0},
+        {"5 KiB of metadata before the data", RiffOf(fmt + metadata(5 << 10) + data), true, 100},
+        {"60 KiB of metadata before the data", RiffOf(fmt + metadata(60 << 10) + data), true, 100},
+        {"metadata before the format chunk", RiffOf(metadata(5 << 10) + fmt + data), true, 100},
+        {"the data chunk beyond the header window", RiffOf(fmt + metadata(WavHeaderLimit) + data), false, 0},
+    };
+    QTemporaryDir dir;
+    for (const WavCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("Point.wav");
+        WriteBytes(path, c.file);
+        const WavInfo info = ReadWavInfo(path);
+        EXPECT_EQ(info.playable, c.playable);
+        if (c.playable) {
+            EXPECT_EQ(info.durationMs(), c.durationMs);
+        }
+        EXPECT_EQ(info.playable, ParseWavHeader(c.file.left(WavHeaderLimit), c.file.size()).playable);
+    }
+}
+
+TEST(WavHeader, OnlySampleRatesFrom8000To192000HzArePlayable) {
+    const struct {
+        quint32 rate;
+        bool playable;
+    } cases[] = {{1, false},    {10, false},   {49, false},    {50, false},     {7999, false},      {8000, true},
+                 {11025, true}, {48000, true}, {192000, true}, {192001, false}, {0xFFFFFFFF, false}};
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        // Mono 8-bit, so that the data of a tenth of a second stays small at any rate.
+        QByteArray file = RiffOf(ChunkOf("fmt ", FormatBody(1, 1, c.rate, 8)) + ChunkOf("data", QByteArray(4000, 'x')));
+        const QString path = dir.filePath("Life lost.wav");
+        WriteBytes(path, file);
+        EXPECT_EQ(ReadWavInfo(path).playable, c.playable);
+    }
+}
+
 } // namespace

@@ -1,10 +1,9 @@
 #include "Fixture.h"
+#include "platform/PulseSound.h"
 #include "platform/QtServices.h"
 #include "shell/Catalogue.h"
 
-#include <QAudioDevice>
 #include <QElapsedTimer>
-#include <QMediaDevices>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -355,9 +354,9 @@ TEST_F(Menu, APressOnALabelAndAReleaseOutsideItIsNoClick) {
 }
 
 TEST_F(Menu, QuitWithoutAnAudioDeviceClosesAtOnce) {
-    if (!QMediaDevices::audioOutputs().isEmpty())
+    PulseSound real;
+    if (real.waitForOutput(2000))
         GTEST_SKIP() << "an audio device is present: QUIT waits for its click";
-    QtSound real;
     Services s = services();
     s.sound = &real;
     TForm1 f(s);

@@ -1,20 +1,22 @@
 // The real Qt implementations of the platform layer.
 #include "Fixture.h"
+#include "platform/PulseSound.h"
 #include "platform/QtServices.h"
 #include "platform/TickTimer.h"
+#include "platform/Voice.h"
 #include "platform/Wav.h"
 
 #include <QApplication>
-#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 #include <utility>
+#include <utime.h>
 
 using namespace scrubbix;
 
@@ -166,7 +168,7 @@ TEST(ErrorReport, ShowsOneModalBoxTitledScrubbixWithAnErrorIconAndAFullStop) {
 }
 
 TEST(Sound, AMissingFileIsSilentAndPlayingItToTheEndDoesNotWait) {
-    QtSound sound;
+    PulseSound sound;
     QElapsedTimer bound; // against a hang only: a found file would wait its length
     bound.start();
     EXPECT_NO_THROW(sound.play("/nonexistent/Sounds/Point.wav"));
@@ -216,7 +218,7 @@ TEST(Sound, TheLengthOfAWavFileComesFromItsDataSizeAndByteRate) {
         {"mono 8 kHz 8 bit, half a second", Riff(Fmt(1, 8000, 8) + Chunk("data", QByteArray(4000, 'x'))), 500},
         {"stereo 44.1 kHz 16 bit, one second", Riff(Fmt(2, 44100, 16) + Chunk("data", QByteArray(176400, 'x'))), 1000},
         {"an odd-sized chunk before the data is padded",
-         Riff(Fmt(1, 1000, 8) + Chunk("LIST", "abc") + Chunk("data", QByteArray(250, 'x'))), 250},
+         Riff(Fmt(1, 8000, 8) + Chunk("LIST", "abc") + Chunk("data", QByteArray(2000, 'x'))), 250},
         {"no format chunk", Riff(Chunk("data", QByteArray(100, 'x'))), -1},
         {"no data chunk", Riff(Fmt(1, 8000, 8)), -1},
         {"not a RIFF file", "RIFX" + Riff(Fmt(1, 8000, 8)).mid(4), -1},
@@ -236,7 +238,7 @@ TEST(Sound, TheLengthOfAWavFileComesFromItsDataSizeAndByteRate) {
 
 TEST(Sound, PlayingToTheEndWaitsNoLongerThanTheSoundAndNotAtAllForABrokenFile) {
     QTemporaryDir dir;
-    QtSound sound;
+    PulseSound sound;
     // A header that once sent the length into an endless loop, and one whose
     // data size once meant a wait of hours.
     const QByteArray wrapping("RIFF\0\0\0\0WAVELIST\xF8\xFF\xFF\xFF", 20);
@@ -256,7 +258,172 @@ TEST(Sound, PlayingToTheEndWaitsNoLongerThanTheSoundAndNotAtAllForABrokenFile) {
     QElapsedTimer clock;
     clock.start();
     sound.playToEnd(click);
-    EXPECT_LT(clock.elapsed(), QMediaDevices::audioOutputs().isEmpty() ? 300 : 2300);
+    EXPECT_LT(clock.elapsed(), sound.waitForOutput(2000) ? 2300 : 300);
+}
+
+// A PCM sound of the given samples, as the game loads it.
+std::shared_ptr<const WavSound> SoundOf(const QTemporaryDir& dir, int channels, quint32 rate, int bits,
+                                        const QByteArray& data) {
+    static int n = 0;
+    const QString path = dir.filePath(QStringLiteral("s%1.wav").arg(++n));
+    scrubbix::testing::WriteBytes(path, Riff(Fmt(channels, rate, bits) + Chunk("data", data)));
+    return WavCache().load(path);
+}
+
+QByteArray Samples16(std::initializer_list<int> values) {
+    QByteArray b;
+    for (int v : values)
+        b += Le(quint32(qint16(v)) & 0xFFFF, 2);
+    return b;
+}
+
+// The whole output of a sound: left and right of each frame, in turn.
+QList<int> OutputOf(std::shared_ptr<const WavSound> sound) {
+    Voice voice;
+    voice.start(std::move(sound));
+    QList<int> out;
+    qint16 frames[2 * 64];
+    while (qint64 n = voice.fill(frames, 64))
+        for (qint64 i = 0; i < 2 * n; ++i)
+            out << frames[i];
+    EXPECT_FALSE(voice.playing());
+    return out;
+}
+
+TEST(Sound, EverySampleFormatReachesTheOutputAsSixteenBitStereoAtItsRate) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        int channels;
+        quint32 rate;
+        int bits;
+        QByteArray data;
+        QList<int> out;
+    } cases[] = {
+        {"16-bit mono on both sides", 1, 44100, 16, Samples16({1000, -2000}), {1000, 1000, -2000, -2000}},
+        {"16-bit stereo as it is", 2, 44100, 16, Samples16({100, 200, -300, 400}), {100, 200, -300, 400}},
+        {"8-bit samples are unsigned",
+         1,
+         44100,
+         8,
+         QByteArray("\x81\x00\xFF", 3),
+         {256, 256, -32768, -32768, 32512, 32512}},
+        {"32-bit samples keep their upper half",
+         1,
+         44100,
+         32,
+         Le(0x12340000, 4) + Le(0xFFFF0000, 4),
+         {4660, 4660, -1, -1}},
+        {"four channels: the front pair, the rest at half on both sides",
+         4,
+         44100,
+         16,
+         Samples16({1000, 2000, 400, 600}),
+         {1500, 2500}},
+        {"loud extra channels are clipped",
+         4,
+         44100,
+         16,
+         Samples16({30000, -30000, 30000, 30000, -30000, 30000, -30000, -30000}),
+         {32767, 0, -32768, 0}},
+        {"22 050 Hz: each sample frame twice as long, in between halfway",
+         1,
+         22050,
+         16,
+         Samples16({0, 1000}),
+         {0, 0, 500, 500, 1000, 1000, 1000, 1000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sound = SoundOf(dir, c.channels, c.rate, c.bits, c.data);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(OutputOf(sound), c.out);
+    }
+}
+
+TEST(Sound, TheOneVoicePlaysOnlyTheLastSoundStarted) {
+    QTemporaryDir dir;
+    const auto first = SoundOf(dir, 1, 44100, 16, Samples16({1, 2, 3, 4}));
+    const auto second = SoundOf(dir, 1, 44100, 16, Samples16({7, 8}));
+    Voice voice;
+    qint16 out[8] = {};
+    EXPECT_EQ(voice.fill(out, 4), 0) << "nothing started";
+    voice.start(first);
+    ASSERT_EQ(voice.fill(out, 1), 1);
+    EXPECT_EQ(out[0], 1);
+    voice.start(second);
+    ASSERT_EQ(voice.fill(out, 4), 2) << "the rest of the first sound is gone";
+    EXPECT_EQ(QList<int>(out, out + 4), (QList<int>{7, 7, 8, 8}));
+    EXPECT_FALSE(voice.playing());
+    voice.start(first);
+    voice.start(nullptr); // a missing file stops the sound playing too
+    EXPECT_FALSE(voice.playing());
+    EXPECT_EQ(voice.fill(out, 4), 0);
+}
+
+TEST(Sound, AnOddSampleRateNeverCrashesAndARefusedOneIsSilent) {
+    QTemporaryDir dir;
+    PulseSound sound;
+    const struct {
+        quint32 rate;
+        qint64 outputFrames; // 0: refused, silent
+    } cases[] = {{1, 0}, {10, 0}, {49, 0}, {50, 0}, {7999, 0}, {8000, 22050}, {192000, 919}, {192001, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        // As the crash was seen: 4 000 bytes of 8-bit mono.
+        const QString path = dir.filePath(QStringLiteral("Life lost %1.wav").arg(c.rate));
+        scrubbix::testing::WriteBytes(path, Riff(Fmt(1, c.rate, 8) + Chunk("data", QByteArray(4000, '\x90'))));
+        const auto loaded = WavCache().load(path);
+        EXPECT_EQ(loaded != nullptr, c.outputFrames > 0);
+        EXPECT_EQ(OutputOf(loaded).size(), 2 * c.outputFrames);
+        sound.play(path);
+        sound.playToEnd(path);
+    }
+}
+
+// Sets a file's modification time back to what it was.
+void SetModified(const QString& path, const struct stat& before) {
+    struct utimbuf times {};
+    times.actime = before.st_atime;
+    times.modtime = before.st_mtime;
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+TEST(Sound, ASoundFileReplacedWhileTheGameRunsIsJudgedAfresh) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Point.wav");
+    const QByteArray good = Riff(Fmt(1, 22050, 16) + Chunk("data", QByteArray(2205 * 2, 'x')));
+    QByteArray broken = good;
+    broken.replace(0, 4, "RIFX");
+    QByteArray faster = Riff(Fmt(1, 44100, 16) + Chunk("data", QByteArray(2205 * 2, 'x')));
+    ASSERT_EQ(faster.size(), good.size());
+    WavCache cache;
+    scrubbix::testing::WriteBytes(path, good);
+    const auto first = cache.load(path);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->info.sampleRate, 22050);
+    EXPECT_EQ(cache.load(path), first) << "an unchanged file is not read again";
+
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    // Rewritten in place at the same size with its time set back, as `cp -p` does:
+    // the change time still tells.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(broken);
+    }
+    SetModified(path, before);
+    EXPECT_EQ(cache.load(path), nullptr) << "a file broken since is silent";
+    // Replaced by another file, then gone.
+    scrubbix::testing::WriteBytes(path + ".new", faster);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(path + ".new", path));
+    const auto replaced = cache.load(path);
+    ASSERT_NE(replaced, nullptr) << "a file mended since plays again";
+    EXPECT_EQ(replaced->info.sampleRate, 44100);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(cache.load(path), nullptr) << "a file deleted since is silent";
 }
 
 TEST(Random, DrawsStayWithinTheirRange) {

@@ -6,8 +6,8 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins qt6-wayland libqt6multimedia6 libgl-dev
-  libjpeg62-turbo-dev
+  qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
+  libjpeg62-turbo-dev libpulse-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox imagemagick desktop-file-utils locales
@@ -18,6 +18,10 @@ fi
 # Building and checking the Debian package, and trying it on a fresh Debian root.
 if [ "${SCRUBBIX_PACKAGE_TOOLS:-0}" = 1 ]; then
   packages+=(dpkg-dev lintian appstream debootstrap python3)
+fi
+# tools/sound-check.py: a sound server of its own to record the game's sounds from.
+if [ "${SCRUBBIX_SOUND_TOOLS:-0}" = 1 ]; then
+  packages+=(pulseaudio pulseaudio-utils python3)
 fi
 # make fuzz: clang 14 and its libFuzzer and sanitizer runtimes.
 if [ "${SCRUBBIX_FUZZ_TOOLS:-0}" = 1 ]; then

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Services.h"
+#include "platform/Wav.h"
+
+#include <memory>
+
+namespace scrubbix {
+
+// The game's sounds through the desktop's sound server (PulseAudio, or
+// PipeWire through its PulseAudio service).
+//
+// Why this path: a game's short sounds must be heard from their start. A new
+// server stream for every play (what QSoundEffect does) loses most of them
+// while the stream opens; SDL2 keeps its output fed with silence and costs
+// 1.2 to 3 % of a core while nothing plays; libcanberra plays no 32-bit or
+// 3- to 8-channel PCM, which the header check accepts. So the game keeps one
+// stream of its own, opened at start-up, with its one voice (Voice) mixed into
+// it: corked while silent it costs nothing, and a sound starts within the
+// stream's short buffer.
+//
+// Without a server, or while it is gone, every sound is silent at once and
+// nothing waits; a server that (re)appears is connected to by a later sound.
+// The connection never starts a server itself.
+class PulseSound final : public Sound {
+public:
+    PulseSound(); // starts connecting; the rest happens on the output's own thread
+    ~PulseSound() override;
+    PulseSound(const PulseSound&) = delete;
+    PulseSound& operator=(const PulseSound&) = delete;
+
+    void play(const QString& path) override;
+    void playToEnd(const QString& path) override;
+
+    // The longest wait of playToEnd(), whatever the sound's length.
+    static constexpr qint64 MaxPlayToEndMs = 2000;
+    // What playToEnd() waits beyond a sound's length for the server to play it out.
+    static constexpr qint64 OutputDelayMs = 100;
+    // The stream's buffer: the most a sound may start late.
+    static constexpr qint64 BufferMs = 20;
+
+    // Waits until the output is open or known to be missing, at most timeoutMs;
+    // true when it is open.
+    bool waitForOutput(int timeoutMs);
+
+    struct Output;
+
+private:
+    // Starts the file's sound in place of the one playing; the sound's
+    // number, 0 when nothing plays.
+    quint64 start(const std::shared_ptr<const WavSound>& sound);
+    std::unique_ptr<Output> out_;
+    WavCache cache_;
+};
+
+} // namespace scrubbix

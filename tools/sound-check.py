@@ -1,0 +1,604 @@
+#!/usr/bin/env python3
+"""Listens to the game's sounds as a player hears them.
+
+Starts its own PulseAudio with a null sink, an Xvfb with openbox, and the game
+(copied with its data folders into a scratch folder); drives the real window
+with xdotool and records the sink's monitor with parecord. The recording is
+cut into tenths of a second; a tenth is sound when its peak passes 0.02, and a
+run of such tenths is a burst. Sound starts are found in hundredths (sound
+after at least 20 ms of silence), each matched to the file it sounds like.
+
+  1. 20 hovers 1 s apart (START GAME, HIGH SCORE in turn): 20 bursts;
+  2. 20 hovers 150 ms apart: 20 starts;
+  3. PLAY_SECONDS (60) of play, steered by looking at the window: the stains
+     wiped (seen on the screen) against the sounds heard, by file;
+  4. the QUIT click, in a fresh start of the game: heard whole (0.13 s)
+     before the window closes;
+  5. the sound server killed while the game runs (hovers go on, nothing
+     hangs), then started again: heard again.
+It also reports the median latency hover -> first audible sample (measured
+from before the hover is sent, so an upper bound), the game's CPU share idle
+in the menu with the server running, and its resident memory.
+
+  tools/sound-check.py [PROGRAM]     PROGRAM: build/scrubbix by default
+
+Run by hand (not by make test); takes about two minutes. Needs
+pulseaudio, pulseaudio-utils, Xvfb, openbox, xdotool, x11-utils, imagemagick.
+Environment: DISPLAY_NUMBER (91), PLAY_SECONDS (60), KEEP (a folder to keep the
+recording in), PILOT_LOG=1 (only the play, with each look of the pilot logged).
+The files are told apart by pitch alone, so the names given to sounds cut
+short are a guess.
+"""
+
+import importlib.util
+import os
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import wave
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the tools
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+RATE = 44100
+THRESHOLD = 0.02 * 32768
+
+# The cloth's steering and the places of the labels come from play-check.py.
+_spec = importlib.util.spec_from_file_location("play_check", os.path.join(HERE, "play-check.py"))
+pc = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(pc)
+START_GAME = pc.START_GAME
+HIGH_SCORE = (175 + 216 + 70, 167 + 95 + 8)
+QUIT = pc.QUIT
+
+started = time.monotonic()
+
+
+def log(message):
+    print(f"[{time.monotonic() - started:6.1f} s] {message}", flush=True)
+
+
+class Recorder:
+    """parecord's raw output, read as it comes: the time of each sample is
+    known from the earliest-arriving read (a read can come late, never early)."""
+
+    def __init__(self, env, device):
+        self.proc = subprocess.Popen(
+            ["parecord", "--raw", "--format=s16le", f"--rate={RATE}", "--channels=1",
+             f"--device={device}", "--latency-msec=5"],
+            stdout=subprocess.PIPE, env=env)
+        self.data = bytearray()
+        self.offset = None  # monotonic time of sample 0
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        fd = self.proc.stdout.fileno()
+        while True:
+            chunk = os.read(fd, 4096)
+            now = time.monotonic()
+            if not chunk:
+                return
+            self.data += chunk
+            t0 = now - (len(self.data) // 2) / RATE
+            if self.offset is None or t0 < self.offset:
+                self.offset = t0
+
+    def wait_running(self):
+        deadline = time.monotonic() + 10
+        while self.offset is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if self.offset is None:
+            sys.exit("sound-check: parecord records nothing")
+
+    def samples(self, t_from, t_to):
+        """The recorded samples between two monotonic times."""
+        a = max(0, int((t_from - self.offset) * RATE))
+        b = min(len(self.data) // 2, int((t_to - self.offset) * RATE))
+        if b <= a:
+            return []
+        return struct.unpack(f"<{b - a}h", bytes(self.data[2 * a:2 * b]))
+
+    def stop(self):
+        self.proc.send_signal(signal.SIGINT)
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def peaks(samples, step):
+    return [max((abs(x) for x in samples[i:i + step]), default=0) for i in range(0, len(samples), step)]
+
+
+def bursts(samples):
+    """(start, end) in seconds of each run of sound tenths."""
+    out, start = [], None
+    tenths = peaks(samples, RATE // 10)
+    for i, p in enumerate(tenths + [0]):
+        if p > THRESHOLD and start is None:
+            start = i
+        elif p <= THRESHOLD and start is not None:
+            out.append((start / 10, i / 10))
+            start = None
+    return out
+
+
+def starts(samples):
+    """(onset, end) in seconds of each sound that begins after 20 ms of silence."""
+    out, quiet, onset = [], 2, None
+    hundredths = peaks(samples, RATE // 100)
+    for i, p in enumerate(hundredths + [0, 0, 0]):
+        if p > THRESHOLD:
+            if quiet >= 2:
+                # the first loud sample of this hundredth
+                seg = samples[i * RATE // 100:(i + 1) * RATE // 100]
+                first = next(k for k, x in enumerate(seg) if abs(x) > THRESHOLD)
+                if onset is not None:
+                    out.append((onset, last_loud))
+                onset = (i * RATE // 100 + first) / RATE
+            quiet = 0
+            last_loud = (i + 1) / 100
+        else:
+            quiet += 1
+    if onset is not None:
+        out.append((onset, last_loud))
+    return out
+
+
+def zcr(samples, a, b):
+    seg = samples[a:b]
+    if len(seg) < 2:
+        return 0.0
+    return sum(1 for i in range(1, len(seg)) if (seg[i - 1] < 0) != (seg[i] < 0)) * RATE / len(seg) / 2
+
+
+class Library:
+    """The game's sound files, each told by its pitch in its first 0.15 s."""
+
+    def __init__(self, folder):
+        self.sounds = {}
+        for name in sorted(os.listdir(folder)):
+            if not name.endswith(".wav"):
+                continue
+            with wave.open(os.path.join(folder, name)) as w:
+                n = w.getnframes()
+                data = struct.unpack(f"<{n}h", w.readframes(n))
+            loud = [i for i, x in enumerate(data) if abs(x) > THRESHOLD]
+            audible = (loud[-1] - loud[0]) / RATE if loud else 0.0
+            self.sounds[name[:-4]] = (audible, self.features(data, n))
+
+    @staticmethod
+    def features(data, n):
+        w = RATE // 20
+        return [zcr(data, k * w, min(n, (k + 1) * w)) for k in range(3) if k * w + w // 2 <= n]
+
+    def name(self, samples, onset, end):
+        a, b = int(onset * RATE), int(end * RATE)
+        f = self.features(samples[a:b], b - a)
+        if not f:
+            return "?"
+        best, best_d = "?", None
+        for name, (_, g) in self.sounds.items():
+            k = min(len(f), len(g))
+            d = sum(abs(f[i] - g[i]) / (g[i] + 100) for i in range(k)) / k
+            if best_d is None or d < best_d:
+                best, best_d = name, d
+        return best
+
+
+class World:
+    def __init__(self, program):
+        self.work = tempfile.mkdtemp(prefix="sound-check-")
+        self.procs = []
+        runtime = os.path.join(self.work, "runtime")
+        home = os.path.join(self.work, "home")
+        os.makedirs(runtime, mode=0o700)
+        os.makedirs(home)
+        self.display = f":{os.environ.get('DISPLAY_NUMBER', '91')}"
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=home, DISPLAY=self.display,
+                        PULSE_SERVER=f"unix:{runtime}/pulse/native")
+        self.env.pop("PULSE_SINK", None)
+        os.environ["DISPLAY"] = self.display  # for the screenshots of play-check.py
+        self.server_cmd = ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                           "--log-target=stderr", "-L", "module-native-protocol-unix",
+                           "-L", "module-null-sink sink_name=check rate=44100"]
+        self.server = self.spawn(self.server_cmd)
+        self.wait_for(["pactl", "info"], "the sound server")
+        self.spawn(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"])
+        self.wait_for(["xdotool", "getmouselocation"], "the X server")
+        self.spawn(["openbox"])
+        time.sleep(0.5)
+        self.game_dir = os.path.join(self.work, "game")
+        os.makedirs(self.game_dir)
+        shutil.copy2(program, self.game_dir)
+        for d in ("Sounds", "Pictures", "Help", "Language", "High Score"):
+            src = os.path.join(os.path.dirname(program), d)
+            if os.path.isdir(src):
+                shutil.copytree(src, os.path.join(self.game_dir, d))
+        self.program = os.path.join(self.game_dir, os.path.basename(program))
+
+    def stop_server(self):
+        self.server.kill()
+        self.server.wait()
+        self.procs.remove(self.server)
+
+    def start_server(self):
+        self.server = self.spawn(self.server_cmd)
+        self.wait_for(["pactl", "info"], "the sound server")
+
+    def spawn(self, cmd):
+        p = subprocess.Popen(cmd, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(p)
+        return p
+
+    def wait_for(self, cmd, what):
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            if subprocess.run(cmd, env=self.env, capture_output=True).returncode == 0:
+                return
+            time.sleep(0.1)
+        sys.exit(f"sound-check: {what} did not start")
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
+                              text=True).stdout
+
+    def start_game(self):
+        game = subprocess.Popen([self.program], env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        window = None
+        while time.monotonic() < deadline and not window:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Scrubbix!$"],
+                                 env=self.env, capture_output=True, text=True).stdout.split()
+            window = out[0] if out else None
+            time.sleep(0.1)
+        if not window:
+            sys.exit("sound-check: no Scrubbix! window")
+        self.xdotool("windowactivate", "--sync", window)
+        time.sleep(2.5)  # the start panel slides away
+        return game, window, pc.window_origin(window)
+
+    def close(self):
+        for p in reversed(self.procs):
+            p.terminate()
+        for p in self.procs:
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        if os.environ.get("KEEP"):
+            os.makedirs(os.environ["KEEP"], exist_ok=True)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def cpu_seconds(pid):
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+            total += int(f.read().split()[0])
+    return total / 1e9
+
+
+def resident_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def hovers(world, origin, count, spacing):
+    """Hovers START GAME and HIGH SCORE in turn; the monotonic time before each."""
+    times = []
+    for i in range(count):
+        place = (START_GAME, HIGH_SCORE)[i % 2]
+        due = (times[0] if times else time.monotonic()) + i * spacing
+        while time.monotonic() < due:
+            time.sleep(0.002)
+        times.append(time.monotonic())
+        world.xdotool("mousemove", str(origin[0] + place[0]), str(origin[1] + place[1]))
+    return times
+
+
+def whole(library, samples, found, name=None):
+    """How many of the starts were heard as long as their file's audible part,
+    or until the next sound started."""
+    n = 0
+    for k, (onset, end) in enumerate(found):
+        length = library.sounds.get(name or library.name(samples, onset, end), (0.0, None))[0]
+        cut = k + 1 < len(found) and found[k + 1][0] < onset + length + 0.01
+        if cut or end - onset >= length - 0.01:
+            n += 1
+    return n
+
+
+def latencies(onsets, times):
+    out = []
+    for t in times:
+        after = [o for o in onsets if t - 0.005 <= o <= t + 0.3]
+        if after:
+            out.append(after[0] - t)
+    return out
+
+
+class Pilot:
+    """Steers the cloth to the stain by looking at the window. Turns are timed
+    from the cloth's speed, since a look at the window takes a tenth of a second."""
+
+    def __init__(self, world, window, table):
+        self.world, self.screen, self.table = world, pc.Screen(window, None), table
+        self.direction = None
+        self.last = None  # (time, player)
+        self.speed = 0.0
+        self.speeds = []
+        self.still = 0
+        self.stain = None
+        self.looks = 0
+        self.wiped = 0
+
+    def press(self, key):
+        self.world.xdotool("key", key)
+        self.direction = key
+
+    def step(self):
+        t = time.monotonic()
+        frame = self.screen.grab()
+        t = (t + time.monotonic()) / 2
+        player = pc.find_player(frame)
+        self.looks += 1
+        if self.looks % 2 == 0 or self.stain is None:
+            stain = pc.find_stain(frame, self.table, player)
+            if stain and self.stain and abs(stain[0] - self.stain[0]) + abs(stain[1] - self.stain[1]) > 20:
+                self.wiped += 1
+            if stain:
+                self.stain = stain
+        if player is None:
+            return
+        if self.last:
+            dt = t - self.last[0]
+            moved = abs(player[0] - self.last[1][0]) + abs(player[1] - self.last[1][1])
+            if dt > 0 and moved > 0:
+                self.speeds = (self.speeds + [moved / dt])[-5:]
+                self.speed = statistics.median(self.speeds)
+            self.still = self.still + 1 if moved == 0 else 0
+        self.last = (t, player)
+        if self.still >= 3:  # crashed: the next life
+            self.world.xdotool("key", "Return")
+            self.direction, self.still, self.last, self.speed, self.speeds = None, 0, None, 0.0, []
+            time.sleep(0.3)
+            return
+        if not self.stain:
+            return
+        plan = decide(player, self.stain)
+        if os.environ.get("PILOT_LOG"):
+            log(f"cloth {player} ({self.speed:.0f} px/s {self.direction}), stain {self.stain}: {plan}")
+        if plan is None:
+            return
+        key, then = plan
+        if then and then[0] == "for" and (self.speed < 50 or self.direction not in ("Right", "Left", "Up", "Down")):
+            then = None  # a sidestep needs the speed
+        if then and then[0] == "for":
+            # A sidestep: the side key for as long as the distance takes, then on.
+            _, distance, after = then
+            self.press(key)
+            time.sleep(max(0.0, distance / self.speed - 0.012))
+            self.press(after)
+            self.last = None
+            return
+        if key != self.direction:
+            self.press(key)
+        if then and self.speed > 50:
+            _, axis, target, after = then
+            sign = 1 if key in ("Right", "Down") else -1
+            distance = (target - player[axis]) * sign - self.speed * (time.monotonic() - t)
+            if distance <= self.speed * 0.2:
+                time.sleep(max(0.0, distance / self.speed - 0.012))
+                self.press(after)
+                self.last = None
+
+
+def regions_of_player(x, y):
+    r = set()
+    if y <= 90:
+        r.add("top")
+    if y >= 400:
+        r.add("bottom")
+    if x <= 90:
+        r.add("left")
+    if x >= 600:
+        r.add("right")
+    return r
+
+
+LANES = {"top": (10, 80), "bottom": (410, 480), "left": (10, 80), "right": (610, 680)}
+
+
+def decide(player, stain):
+    """(key, then) that bring the cloth (top-left corner) over the stain's
+    middle: the key to go on with now, then None, ("for", distance, key) for a
+    sidestep of that many pixels followed by key, or ("at", axis, coordinate,
+    key) for a turn where the cloth reaches that coordinate."""
+    px, py = player
+    cx, cy = stain[0] + 15, stain[1] + 15
+    sreg = set()
+    if cy < 150:
+        sreg.add("top")
+    if cy > 400:
+        sreg.add("bottom")
+    if cx < 150:
+        sreg.add("left")
+    if cx > 600:
+        sreg.add("right")
+    preg = regions_of_player(px, py)
+    if not preg:
+        return None
+    common = sreg & preg
+    if common:
+        band = sorted(common)[0]
+        lo, hi = LANES[band]
+        if band in ("top", "bottom"):
+            along = "Right" if cx > px + 30 else "Left"
+            ty = min(max(cy - 30, lo), hi)
+            if abs(py - ty) > 22:
+                return ("Down" if ty > py else "Up"), ("for", abs(ty - py), along)
+            return along, None
+        along = "Down" if cy > py + 30 else "Up"
+        tx = min(max(cx - 30, lo), hi)
+        if abs(px - tx) > 22:
+            return ("Right" if tx > px else "Left"), ("for", abs(tx - px), along)
+        return along, None
+    if preg & {"top", "bottom"}:
+        column = "left" if "left" in sreg else "right" if "right" in sreg else ("left" if px < 345 else "right")
+        tx = sum(LANES[column]) / 2
+        vertical = "Down" if cy > py + 30 else "Up"
+        if abs(px - tx) <= 12:
+            return vertical, None
+        return ("Right" if tx > px else "Left"), ("at", 0, tx, vertical)
+    band = "top" if "top" in sreg else "bottom" if "bottom" in sreg else ("top" if py < 245 else "bottom")
+    ty = sum(LANES[band]) / 2
+    horizontal = "Right" if cx > px + 30 else "Left"
+    if abs(py - ty) <= 12:
+        return horizontal, None
+    return ("Down" if ty > py else "Up"), ("at", 1, ty, horizontal)
+
+
+def main():
+    program = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "scrubbix"))
+    play_seconds = float(os.environ.get("PLAY_SECONDS", "60"))
+    world = World(program)
+    library = Library(os.path.join(world.game_dir, "Sounds"))
+    rec = Recorder(world.env, "check.monitor")
+    rec.wait_running()
+    report = {}
+    try:
+        game, window, origin = world.start_game()
+        log(f"game {program} started")
+        world.xdotool("mousemove", str(origin[0] + 5), str(origin[1] + 5))
+        time.sleep(1)
+        c0, w0 = cpu_seconds(game.pid), time.monotonic()
+        time.sleep(10)
+        report["idle CPU in the menu, % of a core"] = f"{100 * (cpu_seconds(game.pid) - c0) / (time.monotonic() - w0):.2f}"
+
+        for count, spacing in () if os.environ.get("PILOT_LOG") else ((20, 1.0), (20, 0.15)):
+            world.xdotool("mousemove", str(origin[0] + 5), str(origin[1] + 5))
+            time.sleep(1)
+            times = hovers(world, origin, count, spacing)
+            time.sleep(1)
+            samples = rec.samples(times[0] - 0.2, times[-1] + 0.8)
+            base = times[0] - 0.2
+            b = bursts(samples)
+            found = starts(samples)
+            s = [(o + base, e + base) for o, e in found]
+            lat = latencies([o for o, _ in s], times)
+            report[f"{count} hovers {int(spacing * 1000)} ms apart: bursts / starts heard / heard whole or cut"] = \
+                f"{len(b)} / {len(s)} / {whole(library, samples, found, 'Menu Move')}"
+            if lat:
+                report[f"{count} hovers {int(spacing * 1000)} ms apart: latency median, max ms"] = \
+                    f"{1000 * statistics.median(lat):.0f}, {1000 * max(lat):.0f} ({len(lat)} measured)"
+            log(f"{count} hovers {spacing} s apart: {len(b)} bursts, {len(s)} starts")
+
+        # Play: START GAME, then steer for a minute.
+        world.xdotool("mousemove", str(origin[0] + 5), str(origin[1] + 5))
+        time.sleep(0.5)
+        table = pc.Screen(window, None).grab()
+        world.xdotool("mousemove", str(origin[0] + START_GAME[0]), str(origin[1] + START_GAME[1]))
+        time.sleep(0.3)
+        world.xdotool("click", "1")
+        time.sleep(0.5)
+        world.xdotool("mousemove", str(origin[0] + 5), str(origin[1] + 5))
+        pilot = Pilot(world, window, table)
+        play_start = time.monotonic()
+        c0 = cpu_seconds(game.pid)
+        while time.monotonic() < play_start + play_seconds and game.poll() is None:
+            pilot.step()
+        play_end = time.monotonic()
+        report["resident memory after play, MB"] = f"{resident_mb(game.pid):.1f}"
+        report["CPU while played (with the pilot's screenshots), % of a core"] = \
+            f"{100 * (cpu_seconds(game.pid) - c0) / (play_end - play_start):.1f}"
+        time.sleep(2)
+        samples = rec.samples(play_start, play_end + 1.5)
+        heard = {}
+        found = starts(samples)
+        report[f"{play_seconds:.0f} s of play: starts heard / heard whole or cut"] = \
+            f"{len(found)} / {whole(library, samples, found)}"
+        for onset, end in found:
+            name = library.name(samples, onset, end)
+            heard[name] = heard.get(name, 0) + 1
+        report[f"{play_seconds:.0f} s of play: stains wiped (seen)"] = str(pilot.wiped)
+        report[f"{play_seconds:.0f} s of play: bursts"] = str(len(bursts(samples)))
+        report[f"{play_seconds:.0f} s of play: starts heard, by file"] = \
+            ", ".join(f"{n} {k}" for k, n in sorted(heard.items())) or "none"
+        log(f"play: {pilot.wiped} stains wiped, heard {heard}")
+        game.terminate()
+        game.wait(10)
+
+        # QUIT, in a fresh start.
+        game, window, origin = world.start_game()
+        x, y = origin[0] + QUIT[0], origin[1] + QUIT[1]
+        world.xdotool("mousemove", str(x - 3), str(y))
+        time.sleep(0.6)
+        world.xdotool("mousemove", str(x), str(y))
+        time.sleep(0.6)
+        clicked = time.monotonic()
+        world.xdotool("click", "1")
+        game.wait(10)
+        closed = time.monotonic()
+        time.sleep(0.5)
+        samples = rec.samples(clicked - 0.05, closed + 0.4)
+        s = [(o + clicked - 0.05, e + clicked - 0.05) for o, e in starts(samples)]
+        if s:
+            onset, end = s[0]
+            # Heard whole: as long as the file's audible part (within the hundredths
+            # the starts are cut in), and over before the game had ended.
+            heard_whole = end - onset >= library.sounds["Menu Click"][0] - 0.01 and end <= closed + 0.01
+            report["QUIT click: heard, length, ended before the window closed"] = \
+                f"yes, {1000 * (end - onset):.0f} ms, {'yes' if heard_whole else 'no'} " \
+                f"(closed {1000 * (closed - clicked):.0f} ms after the click)"
+        else:
+            report["QUIT click: heard, length, ended before the window closed"] = \
+                f"no (closed {1000 * (closed - clicked):.0f} ms after the click)"
+
+        # The sound server goes away while the game runs, and comes back.
+        rec.stop()
+        game, window, origin = world.start_game()
+        world.stop_server()
+        before = time.monotonic()
+        hovers(world, origin, 3, 1.0)
+        report["server gone: 3 hovers 1 s apart took, s; the game still runs"] = \
+            f"{time.monotonic() - before:.1f}; {'yes' if game.poll() is None else 'no'}"
+        world.start_server()
+        rec = Recorder(world.env, "check.monitor")
+        rec.wait_running()
+        time.sleep(3)  # a new connection is tried at most every 3 s
+        times = hovers(world, origin, 6, 1.0)
+        time.sleep(0.5)
+        samples = rec.samples(times[0] - 0.1, times[-1] + 0.5)
+        report["server back: bursts in 6 hovers 1 s apart"] = str(len(bursts(samples)))
+        game.terminate()
+        game.wait(10)
+    finally:
+        rec.stop()
+        if os.environ.get("KEEP"):
+            os.makedirs(os.environ["KEEP"], exist_ok=True)
+            with wave.open(os.path.join(os.environ["KEEP"], "recording.wav"), "wb") as w:
+                w.setnchannels(1)
+                w.setsampwidth(2)
+                w.setframerate(RATE)
+                w.writeframes(bytes(rec.data))
+        world.close()
+    print(f"sound-check of {program} ({time.monotonic() - started:.0f} s):")
+    for k, v in report.items():
+        print(f"  {k:70} {v}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
