@@ -1,9 +1,9 @@
 // The scene frame on the real surface class, against a baseline of one fill
 // plus one 750 x 550 picture (a frame drawn whole). The player moves every
 // frame as in play, so each frame has something to draw.
+#include "catalogue/Catalogue.h"
 #include "game/Frames.h"
 #include "platform/Surface.h"
-#include "shell/Catalogue.h"
 
 #include <QPainter>
 #include <algorithm>

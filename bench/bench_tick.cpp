@@ -2,12 +2,12 @@
 // which a stain is wiped up (a picture read from disk and the next place drawn);
 // and the rate of the real tick timer driving ticks that draw into a shown
 // surface widget (on the platform QT_QPA_PLATFORM names: offscreen unless set).
+#include "catalogue/Catalogue.h"
 #include "game/Frames.h"
 #include "game/Rules.h"
 #include "platform/Paths.h"
 #include "platform/Surface.h"
 #include "platform/TickTimer.h"
-#include "shell/Catalogue.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

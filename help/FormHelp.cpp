@@ -1,10 +1,10 @@
 #include "help/FormHelp.h"
 
+#include "catalogue/Catalogue.h"
 #include "menu/Language.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
-#include "shell/Catalogue.h"
-#include "shell/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "platform/Services.h"
 #include "platform/TextHolder.h"
-#include "shell/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QMargins>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "shell/Form1.h"
 
+#include "catalogue/Catalogue.h"
 #include "help/FormHelp.h"
 #include "menu/Language.h"
 #include "platform/Error.h"
 #include "platform/Jpeg.h"
 #include "platform/Paths.h"
-#include "shell/Catalogue.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "catalogue/PictureLoader.h"
 #include "game/GameState.h"
 #include "platform/Services.h"
 #include "platform/Surface.h"
 #include "platform/TextHolder.h"
 #include "platform/TickTimer.h"
-#include "shell/Controls.h"
-#include "shell/PictureLoader.h"
+#include "widgets/Controls.h"
 
 #include <QTimer>
 #include <QWidget>

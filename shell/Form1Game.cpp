@@ -1,8 +1,8 @@
+#include "catalogue/Catalogue.h"
 #include "game/Frames.h"
 #include "game/Notice.h"
 #include "game/Rules.h"
 #include "platform/Jpeg.h"
-#include "shell/Catalogue.h"
 #include "shell/Form1.h"
 
 namespace scrubbix {

@@ -1,7 +1,7 @@
+#include "catalogue/Catalogue.h"
 #include "highscore/HighScoreTable.h"
 #include "menu/Language.h"
 #include "platform/Paths.h"
-#include "shell/Catalogue.h"
 #include "shell/Form1.h"
 
 #include <QValidator>

@@ -1,6 +1,6 @@
 #include "Fixture.h"
+#include "catalogue/Catalogue.h"
 #include "game/Frames.h"
-#include "shell/Catalogue.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Fixture.h"
 #include "InChild.h"
+#include "catalogue/Catalogue.h"
 #include "platform/Cp1252.h"
-#include "shell/Catalogue.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "Fixture.h"
 #include "InChild.h"
-#include "shell/Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <QDir>
 #include <QFileInfo>

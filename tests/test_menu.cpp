@@ -1,6 +1,6 @@
 #include "Fixture.h"
+#include "catalogue/Catalogue.h"
 #include "platform/QtServices.h"
-#include "shell/Catalogue.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "Doubles.h"
+#include "catalogue/Catalogue.h"
 #include "game/Rules.h"
-#include "shell/Catalogue.h"
 
 #include <gtest/gtest.h>
 
