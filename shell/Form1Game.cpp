@@ -1,7 +1,7 @@
 #include "catalogue/Catalogue.h"
 #include "game/Frames.h"
-#include "game/Notice.h"
 #include "game/Rules.h"
+#include "menu/Notices.h"
 #include "platform/Jpeg.h"
 #include "shell/Form1.h"
 

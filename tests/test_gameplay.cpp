@@ -1,7 +1,7 @@
 #include "Fixture.h"
 #include "catalogue/Catalogue.h"
 #include "game/Frames.h"
-#include "game/Notice.h"
+#include "menu/Notices.h"
 
 #include <QElapsedTimer>
 #include <QTest>

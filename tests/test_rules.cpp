@@ -1,6 +1,7 @@
 #include "Doubles.h"
 #include "catalogue/Catalogue.h"
 #include "game/Rules.h"
+#include "menu/Notices.h"
 
 #include <gtest/gtest.h>
 
@@ -343,7 +344,7 @@ TEST(BonusDraw, MarksExactlyOneBonusOfTheColourPendingAndItsFlag) {
         r.draws = c.draws;
         DrawBonus(s, r);
         for (Bonus b : AllBonuses)
-            EXPECT_EQ(s.bonusY(b), b == c.pending ? Pending : Hidden) << ItemName(b).toStdString();
+            EXPECT_EQ(s.bonusY(b), b == c.pending ? Pending : Hidden) << ItemName(b);
         EXPECT_EQ(r.reseeds, c.reseeds);
         const bool green = c.pending == Bonus::Green12 || c.pending == Bonus::GreenLessSpeed;
         const bool red = c.pending == Bonus::RedWall || c.pending == Bonus::RedMoreSpeed;
@@ -621,7 +622,7 @@ TEST_F(BonusTick, EachBonusPlaysItsSoundShowsItsNoticeAndTakesEffect) {
         {Bonus::RedWall, "Sounds\\Bonus Wall.wav", "Avoid the wall!"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(ItemName(c.bonus).toStdString());
+        SCOPED_TRACE(ItemName(c.bonus));
         SetUp();
         s.Speed = 10;
         s.Points = 3;

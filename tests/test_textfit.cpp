@@ -2,8 +2,8 @@
 // widest names and the longest regional dates all show whole.
 
 #include "Fixture.h"
-#include "game/Notice.h"
 #include "menu/Language.h"
+#include "menu/Notices.h"
 #include "platform/Cp1252.h"
 #include "platform/QtServices.h"
 

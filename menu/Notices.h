@@ -1,0 +1,20 @@
+#pragma once
+
+#include "game/Notice.h"
+
+#include <QColor>
+#include <QString>
+
+namespace scrubbix {
+
+// The text in a language (1 English, 2 German).
+QString NoticeText(Notice n, int language);
+QColor NoticeColour(Notice n);
+
+// Whole-text comparisons, exact and with case, in either language.
+bool ShowsNotice(const QString& text, Notice n);
+bool ShowsCrashNotice(const QString& text);             // life lost or game over
+bool ShowsBonusNotice(const QString& text);             // one of the four bonus messages
+bool ShowsStartHint(const QString& text, int language); // the current language only
+
+} // namespace scrubbix
