@@ -50,4 +50,18 @@ bool ShowsBonusNotice(const QString& text) {
 
 bool ShowsStartHint(const QString& text, int language) { return text == NoticeText(Notice::StartHint, language); }
 
+NoticeTimer TimerOf(Notice n) {
+    switch (n) {
+    case Notice::MoreSpeed: return NoticeTimer::Speed;
+    case Notice::LessSpeed:
+    case Notice::NewPoints:
+    case Notice::ALotMoreSpeed:
+    case Notice::AvoidTheWall: return NoticeTimer::Bonus;
+    case Notice::StartHint:
+    case Notice::LifeLost:
+    case Notice::GameOver: break;
+    }
+    return NoticeTimer::None;
+}
+
 } // namespace scrubbix

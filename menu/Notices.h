@@ -17,4 +17,9 @@ bool ShowsCrashNotice(const QString& text);             // life lost or game ove
 bool ShowsBonusNotice(const QString& text);             // one of the four bonus messages
 bool ShowsStartHint(const QString& text, int language); // the current language only
 
+// The timer that clears a notice again: the speed notice and the bonus notices
+// have one each; the start hint and the crash notices stay.
+enum class NoticeTimer { None, Speed, Bonus };
+NoticeTimer TimerOf(Notice n);
+
 } // namespace scrubbix

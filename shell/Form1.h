@@ -80,6 +80,8 @@ public:
     // Game-wide state.
     GameState S;
     int Language = 1;
+    std::uint8_t BlinkPhase = 0;   // the shown bonus's picture: 0 labelled, 1 plain
+    std::int32_t NewEntryRank = 0; // rank of the high score being stored
     QString AppDir;
     QString path(const QString& relative) const; // AppDir + a backslash relative path
     // The language or high score file, beside the program or in the per-user folder.

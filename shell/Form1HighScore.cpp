@@ -71,12 +71,12 @@ void StoreNewEntry(TForm1& form) {
     form.setFocus();
     form.HighScore.LBack->setText(QStringLiteral("OK"));
     SetAllRowsWhite(form);
-    form.S.NewEntryRank = RankFor(form.HighScore.Memo1, form.S.Points);
-    MoveDownFrom(form.HighScore.Memo1, form.S.NewEntryRank);
+    form.NewEntryRank = RankFor(form.HighScore.Memo1, form.S.Points);
+    MoveDownFrom(form.HighScore.Memo1, form.NewEntryRank);
     const Clock& clock = *form.services.clock;
-    WriteEntry(form.HighScore.Memo1, form.S.NewEntryRank, form.Entry.Edit1->text(), form.S.Points,
+    WriteEntry(form.HighScore.Memo1, form.NewEntryRank, form.Entry.Edit1->text(), form.S.Points,
                clock.dateText(clock.now()));
-    SetRowColour(form, form.S.NewEntryRank, RowYellow);
+    SetRowColour(form, form.NewEntryRank, RowYellow);
     form.HighScore.Memo1.saveToFile(form.writtenPath(HighScoreFile));
     FillTable(form);
     ShowPage(form.HighScore.PHighScore);

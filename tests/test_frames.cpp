@@ -186,10 +186,10 @@ class Blink : public scrubbix::testing::GameFixture {};
 
 TEST_F(Blink, DoesNothingWhileNoGameIsShown) {
     TForm1& form = start();
-    form.S.BlinkPhase = 0;
+    form.BlinkPhase = 0;
     form.S.bonusY(Bonus::Green12) = 0; // would be shown if a game were
     form.TSchriftTimer();
-    EXPECT_EQ(form.S.BlinkPhase, 0);
+    EXPECT_EQ(form.BlinkPhase, 0);
     EXPECT_EQ(form.surface.presentCount(), 0);
 }
 
@@ -206,13 +206,13 @@ TEST_F(Blink, AlternatesAShownBonusBetweenItsPicturesAndRedrawsAStandingScene) {
     ASSERT_NE(labelled, plain);
     const QString item = ItemName(Bonus::RedMoreSpeed);
 
-    form.S.BlinkPhase = 0;
+    form.BlinkPhase = 0;
     form.TSchriftTimer();
-    EXPECT_EQ(form.S.BlinkPhase, 1);
+    EXPECT_EQ(form.BlinkPhase, 1);
     EXPECT_EQ(form.DXList1.find(item).picture, plain);
     EXPECT_EQ(form.surface.presentCount(), 1) << "the tick stands, so the blink draws";
     form.TSchriftTimer();
-    EXPECT_EQ(form.S.BlinkPhase, 0);
+    EXPECT_EQ(form.BlinkPhase, 0);
     EXPECT_EQ(form.DXList1.find(item).picture, labelled);
 
     form.TAction->start();
@@ -248,7 +248,7 @@ TEST_F(Blink, ABrokenBonusPictureIsReportedOnceWhileItKeepsFailing) {
             QFile::remove(plain);
         else
             WriteBytes(plain, c.bytes);
-        form.S.BlinkPhase = 0;
+        form.BlinkPhase = 0;
         for (int blink = 0; blink < 6; ++blink)
             form.dispatchTimer([&] { form.TSchriftTimer(); });
         EXPECT_EQ(errors.shown, QStringList{c.message.arg(plain)});
@@ -312,7 +312,7 @@ TEST_F(Reloaded, EachBlinkPictureShowsFromTheFrameAfterItsLoad) {
     form.S.bonusX(bonus) = 480; // placed as a stain pickup places it, with its labelled picture
     form.S.bonusY(bonus) = 435;
     form.DXList1.loadBitmap(ItemName(bonus), form.path(LabelledPicture(bonus)));
-    form.S.BlinkPhase = 0;
+    form.BlinkPhase = 0;
     form.TSchriftTimer(); // loads the plain picture; the bonus, never refreshed, is not seen yet
     EXPECT_EQ(form.surface.presented(), expectedScene(form, bonus, {}));
     for (const QString& shown : {PlainPicture(bonus), LabelledPicture(bonus), PlainPicture(bonus)}) {

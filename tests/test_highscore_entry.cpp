@@ -92,7 +92,7 @@ TEST_F(HighScoreEntry, TheWorkedExampleFillsTheFileByteForByte) {
         clock.moment = g.confirmed;
         typeAndEnter(g.name);
         EXPECT_TRUE(Shown(form.HighScore.PHighScore));
-        EXPECT_EQ(form.S.NewEntryRank, g.rank);
+        EXPECT_EQ(form.NewEntryRank, g.rank);
         // Only this entry's row is yellow; an earlier entry's row is white again.
         for (int k = 0; k < 5; ++k)
             EXPECT_EQ(form.HighScore.LDate[k]->fontColor(), k + 1 == g.rank ? Yellow : White) << k + 1;
@@ -130,7 +130,7 @@ TEST_F(HighScoreEntry, ConfirmingByEnterOrOkStoresTheResultAndShowsTheTableWithI
 
         EXPECT_TRUE(errors.shown.isEmpty());
         EXPECT_EQ(sound.played, QStringList{file(sounds::MenuClick)});
-        EXPECT_EQ(form.S.NewEntryRank, 4);
+        EXPECT_EQ(form.NewEntryRank, 4);
         EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
         EXPECT_TRUE(Shown(form.HighScore.PHighScore));
         EXPECT_EQ(form.HighScore.PHighScore->width(), 385);

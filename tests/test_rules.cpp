@@ -10,28 +10,37 @@ using scrubbix::testing::ScriptedRandom;
 
 namespace {
 
-// Records every request of the rules as one line, in order.
+// Records every event of the rules as one line, in order, as the window shows it.
 struct RecordingEvents : GameEvents {
     QStringList log;
     QString failingItem; // loads into this item fail, as with a missing file
-    void playSound(GameSound sound) override { log << "sound " + SoundFile(sound); }
-    void showNotice(Notice n) override { log << "notice " + NoticeText(n, 1); }
-    void startNoticeTimer() override { log << "THinweis"; }
-    void startBonusNoticeTimer() override { log << "THinweisBonus"; }
-    void pointsChanged() override { log << "points"; }
-    void hideLifeIcon(int n) override { log << QStringLiteral("hide Leben%1").arg(n); }
-    void stopTick() override { log << "stop"; }
-    void wallChanged() override { log << "wall"; }
-    void blackenWall() override { log << "black wall"; }
-    bool loadStainPicture(int stainPicture) override { return load(ItemPunkt, StainPicturePath(stainPicture)); }
-    bool loadBonusPicture(Bonus b) override { return load(ItemName(b), LabelledPicture(b)); }
+    void sound(GameSound sound) override { log << "sound " + SoundFile(sound); }
+    void notice(Notice n) override {
+        log << "notice " + NoticeText(n, 1);
+        if (TimerOf(n) == NoticeTimer::Speed)
+            log << "THinweis";
+        if (TimerOf(n) == NoticeTimer::Bonus)
+            log << "THinweisBonus";
+    }
+    void pointsChanged(int) override { log << "points"; }
+    void lifeLost(int livesLeft) override { log << QStringLiteral("hide Leben%1").arg(livesLeft + 1); }
+    void crashed() override { log << "stop"; }
+    void wallMoved(int) override { log << "wall"; }
+    void wallRenewed() override { log << "black wall"; }
+    bool stainPictureWanted(int stainPicture) override { return load(ItemPunkt, StainPicturePath(stainPicture)); }
+    bool bonusPictureWanted(Bonus b) override { return load(ItemName(b), LabelledPicture(b)); }
     bool load(const QString& item, const QString& r) {
         log << (item == failingItem ? "failed " : "load ") + item + " " + r;
         return item != failingItem;
     }
-    void drawScene() override { log << "draw"; }
     int count(const QString& line) const { return int(log.count(line)); }
 };
+
+// A tick as the window runs it: the rules, then the frame.
+void WindowTick(GameState& s, Random& r, RecordingEvents& e) {
+    RunTick(s, r, e);
+    e.log << "draw";
+}
 
 GameState Playing(int x, int y, const std::string& direction) {
     GameState s;
@@ -483,7 +492,7 @@ struct PickupTick : ::testing::Test {
         s.StainX = 110;
         s.StainY = 40;
     }
-    void tick() { RunTick(s, r, e); }
+    void tick() { WindowTick(s, r, e); }
 };
 
 TEST_F(PickupTick, ScoresCountsAndPlacesTheNextStainInItsOwnFrame) {
@@ -711,7 +720,7 @@ TEST(CrashHandling, TakesASpareLifeAndItsIconOrEndsTheGame) {
         s.Lives = c.lives;
         ScriptedRandom r;
         RecordingEvents e;
-        RunTick(s, r, e);
+        WindowTick(s, r, e);
         EXPECT_EQ(e.log, c.log);
         EXPECT_EQ(s.Lives, c.livesAfter);
         EXPECT_TRUE(s.Direction.empty());
