@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Binder.h"
 #include "platform/Services.h"
 #include "platform/TextHolder.h"
 #include "widgets/Controls.h"
@@ -74,6 +75,7 @@ private:
     void hoverSection(int section);
     void loadSectionText();
     void applyLanguage(int language);
+    const Binder<TFormHelp> binder_{*this, *services.errors};
     bool languageFailureReported_ = false;
     bool everShown_ = false;
 

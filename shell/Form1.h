@@ -2,6 +2,7 @@
 
 #include "catalogue/PictureLoader.h"
 #include "game/GameState.h"
+#include "platform/Binder.h"
 #include "platform/Services.h"
 #include "platform/Surface.h"
 #include "platform/TextHolder.h"
@@ -19,7 +20,7 @@ class TFormHelp;
 
 // The main window: one fixed arrangement of controls over the drawing surface.
 // Handlers keep the names the controls bind them by and can be called directly;
-// events from Qt reach them through dispatch(), which reports a GameError.
+// events from Qt reach them through the binder, which reports a GameError.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -179,6 +180,7 @@ private:
     void bindHandlers();
     void applyStartupLanguage(); // reads Memo3's first line (already loaded)
     bool shown_ = false;
+    const Binder<TForm1> binder_{*this, *services.errors};
 };
 
 } // namespace scrubbix

@@ -3,16 +3,12 @@
 #include "game/Rules.h"
 #include "menu/Notices.h"
 #include "platform/Jpeg.h"
+#include "platform/Keys.h"
 #include "shell/Form1.h"
 
 namespace scrubbix {
 namespace {
 
-constexpr int VkEscape = 27;
-constexpr int VkLeft = 37;
-constexpr int VkUp = 38;
-constexpr int VkRight = 39;
-constexpr int VkDown = 40;
 constexpr int StatusPanelWidth = 385;
 const QColor Maroon(128, 0, 0);
 const QColor Yellow(255, 255, 0);

@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 #include "highscore/HighScoreTable.h"
 #include "menu/Language.h"
+#include "platform/Keys.h"
 #include "platform/Paths.h"
 #include "shell/Form1.h"
 
@@ -150,7 +151,7 @@ void TForm1::LBackMouseUp() {
 void TForm1::LOKClick() { StoreNewEntry(*this); }
 
 void TForm1::Edit1KeyUp(int key) {
-    if (key == 13 && Shown(Entry.PHighScoreNew) && !Entry.Edit1->text().isEmpty())
+    if (key == VkReturn && Shown(Entry.PHighScoreNew) && !Entry.Edit1->text().isEmpty())
         StoreNewEntry(*this);
 }
 

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "catalogue/Catalogue.h"
 #include "game/Frames.h"
+#include "platform/Keys.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -120,13 +121,13 @@ protected:
     void steer() {
         const GameState& s = f->S;
         if (s.Direction == Rechts && s.PlayerX >= 610)
-            key(40);
+            key(VkDown);
         else if (s.Direction == Unten && s.PlayerY >= 420)
-            key(37);
+            key(VkLeft);
         else if (s.Direction == Links && s.PlayerX <= 40)
-            key(38);
+            key(VkUp);
         else if (s.Direction == Oben && s.PlayerY <= 40)
-            key(39);
+            key(VkRight);
     }
     TForm1* f = nullptr;
     int frames = 0, bonusFrames = 0;
@@ -137,7 +138,7 @@ TEST_F(PlayedFrames, EveryPresentedFrameEqualsTheFrameDrawnWhole) {
     step([&] { f->TStartTimer(); }); // the table over the black window
     step([&] { f->dispatch([&] { f->LStartGameMouseUp(); }); });
     blink(); // standing before the first key
-    key(39);
+    key(VkRight);
     bool wallStood = false;
     int crashes = 0, games = 1;
     for (int i = 1; i <= 3000 && !HasFatalFailure(); ++i) {
@@ -153,7 +154,7 @@ TEST_F(PlayedFrames, EveryPresentedFrameEqualsTheFrameDrawnWhole) {
                 ++games;
                 step([&] { f->dispatch([&] { f->LStartGameMouseUp(); }); });
             }
-            key(39);
+            key(VkRight);
             continue;
         }
         if (i % 20 == 0) { // wipe a stain up next tick: speed-ups, bonus draws
@@ -294,7 +295,7 @@ TEST_F(Reloaded, TheNextStainsPictureShowsInTheFrameOfItsTick) {
     random.draws = {630, 430, 0}; // the first stain, Stain1, at (660, 460)
     form.LStartGameMouseUp();
     EXPECT_EQ(form.surface.presented(), expectedScene(form, Bonus::Green12, {}));
-    form.FormKeyDown(39);
+    form.FormKeyDown(VkRight);
     form.S.StainX = form.S.PlayerX + 15;
     form.S.StainY = form.S.PlayerY + 15;
     random.draws = {2, 600, 0}; // Stain3, in the right column at (630, 30)

@@ -2,6 +2,7 @@
 #include "InChild.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Cp1252.h"
+#include "platform/Keys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -208,7 +209,7 @@ TEST_F(HighScoreEntry, EnterStoresOnlyANonEmptyNameWhileTheEntryPageIsUp) {
     QTest::keyClicks(form.Entry.Edit1, "Bo");
     form.dispatch([&] { form.Edit1KeyUp(65); }); // another key
     form.Entry.PHighScoreNew->hide();
-    form.dispatch([&] { form.Edit1KeyUp(13); }); // the page no longer up
+    form.dispatch([&] { form.Edit1KeyUp(VkReturn); }); // the page no longer up
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_EQ(readFile(HighScoreFile), before);
 }
