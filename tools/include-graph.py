@@ -16,22 +16,18 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 LEFT_OUT = {"tests", "bench", "tools", "fuzz", "data", "resources", "packaging"}
 WINDOW_FOLDERS = {"shell", "help", "menu"}
-# The scene's drawing still leaves game/ through this header.
-QT_HEADERS_ALLOWED_IN_GAME = {"game/Frames.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 QT_INCLUDE = re.compile(r"^\s*#\s*include\s+<Q", re.M)
 
 
 def sources():
-    for path in sorted(ROOT.rglob("*")):
-        rel = path.relative_to(ROOT)
-        if path.suffix not in (".cpp", ".h") or not path.is_file():
+    for top in sorted(ROOT.iterdir()):
+        if not top.is_dir() or top.name in LEFT_OUT or top.name.startswith(("build", ".")):
             continue
-        top = rel.parts[0]
-        if top in LEFT_OUT or top.startswith(("build", ".")):
-            continue
-        yield rel
+        for path in sorted(top.rglob("*")):
+            if path.suffix in (".cpp", ".h") and path.is_file():
+                yield path.relative_to(ROOT)
 
 
 def folder(rel):
@@ -107,7 +103,7 @@ def faults(edges):
         text = (ROOT / rel).read_text(encoding="utf-8")
         if rel.parts[0] != "game":
             continue
-        if rel.suffix == ".h" and rel.as_posix() not in QT_HEADERS_ALLOWED_IN_GAME and QT_INCLUDE.search(text):
+        if rel.suffix == ".h" and QT_INCLUDE.search(text):
             found.append(f"{rel.as_posix()} includes Qt")
         for target in INCLUDE.findall(text):
             if target.split("/")[0] in WINDOW_FOLDERS:
@@ -125,6 +121,7 @@ def main():
         print("}")
         return 0
     for src in sorted(edges):
+        # with the number of include lines behind each arrow
         targets = ", ".join(f"{dst} ({len(files)})" for dst, files in sorted(edges[src].items()))
         print(f"{src:12} -> {targets or '-'}")
     print()
