@@ -68,7 +68,7 @@ dev-deps:
 	@SCRUBBIX_DEV_TOOLS=1 tools/install-deps.sh
 
 # The project's own code; build folders and generated code stay out.
-OWN_DIRS := platform shell game menu highscore help tests bench tools
+OWN_DIRS := platform widgets catalogue shell game menu highscore help tests bench tools
 OWN_SOURCES = $(shell find $(OWN_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 
 format: dev-deps

@@ -3,8 +3,8 @@
 // one 750 x 550 picture (a frame drawn whole). The player moves every frame as
 // in play, so each frame has something to draw.
 #include "ShownFrame.h"
+#include "catalogue/Catalogue.h"
 #include "platform/Surface.h"
-#include "shell/Catalogue.h"
 #include "shell/SceneFrame.h"
 
 #include <QPainter>

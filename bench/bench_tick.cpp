@@ -3,11 +3,11 @@
 // and the rate of the real tick timer driving ticks that draw into a shown
 // surface widget (on the platform QT_QPA_PLATFORM names: offscreen unless set).
 #include "ShownFrame.h"
+#include "catalogue/Catalogue.h"
 #include "game/Rules.h"
 #include "platform/Paths.h"
 #include "platform/Surface.h"
 #include "platform/TickTimer.h"
-#include "shell/Catalogue.h"
 #include "shell/SceneFrame.h"
 
 #include <QElapsedTimer>
@@ -31,39 +31,24 @@ struct FixedRandom : Random {
 };
 
 // The window's side of a tick, without controls: pictures load into the image
-// list and the frame goes onto a surface only when asked to draw.
+// list; a frame goes onto the surface where a benchmark draws one after the tick.
 struct BenchEvents : GameEvents {
     ImageList images;
     DrawSurface surface;
     ShownFrame shown{surface};
-    GameState* s = nullptr;
-    bool drawing = false;
 
     BenchEvents() {
         AddCatalogueItems(images);
         images.loadBitmap(ItemPunkt, Data + "Pictures/Stain3.bmp");
         images.loadBitmap(ItemName(Bonus::Green12), Data + "Pictures/BonusGreen12.bmp");
     }
-    void playSound(GameSound) override {}
-    void showNotice(Notice) override {}
-    void startNoticeTimer() override {}
-    void startBonusNoticeTimer() override {}
-    void pointsChanged() override {}
-    void hideLifeIcon(int) override {}
-    void stopTick() override {}
-    void wallChanged() override {}
-    void blackenWall() override {}
-    bool loadStainPicture(int stainPicture) override {
+    bool stainPictureWanted(int stainPicture) override {
         images.loadBitmap(ItemPunkt, DataPath(Data, StainPicturePath(stainPicture)));
         return true;
     }
-    bool loadBonusPicture(Bonus b) override {
+    bool bonusPictureWanted(Bonus b) override {
         images.loadBitmap(ItemName(b), DataPath(Data, LabelledPicture(b)));
         return true;
-    }
-    void drawScene() override {
-        if (drawing)
-            DrawScene(images, surface, *s);
     }
 };
 
@@ -92,7 +77,6 @@ void BM_TickWithoutDrawing(benchmark::State& state) {
     GameState s = Running();
     FixedRandom r;
     BenchEvents e;
-    e.s = &s;
     for (auto _ : state) {
         RunTick(s, r, e);
         KeepOnTrack(s);
@@ -105,10 +89,9 @@ void BM_TickWithSceneFrame(benchmark::State& state) {
     GameState s = Running();
     FixedRandom r;
     BenchEvents e;
-    e.s = &s;
-    e.drawing = true;
     for (auto _ : state) {
         RunTick(s, r, e);
+        DrawScene(e.images, e.surface, s);
         KeepOnTrack(s);
         benchmark::DoNotOptimize(e.shown.store.constBits());
     }
@@ -119,7 +102,6 @@ void BM_StainPickupTickWithoutDrawing(benchmark::State& state) {
     GameState s = Running();
     FixedRandom r;
     BenchEvents e;
-    e.s = &s;
     for (auto _ : state) {
         s.StainX = s.PlayerX + 15;
         s.StainY = s.PlayerY + 15;
@@ -141,8 +123,6 @@ void BM_TickRate(benchmark::State& state) {
     GameState s = Running();
     FixedRandom r;
     BenchEvents e;
-    e.s = &s;
-    e.drawing = true;
     SurfaceWidget widget(e.surface, nullptr);
     widget.resize(SurfaceWidth, SurfaceHeight);
     widget.show();
@@ -155,6 +135,7 @@ void BM_TickRate(benchmark::State& state) {
         QObject::connect(&timer, &TickTimer::tick, [&] {
             at.push_back(clock.nsecsElapsed());
             RunTick(s, r, e);
+            DrawScene(e.images, e.surface, s);
             KeepOnTrack(s);
         });
         QEventLoop loop;

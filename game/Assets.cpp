@@ -2,15 +2,15 @@
 
 namespace scrubbix {
 
-QString ItemName(Bonus b) {
+const char* ItemName(Bonus b) {
     switch (b) {
-    case Bonus::GreenLessSpeed: return QStringLiteral("GreenLessSpeed");
-    case Bonus::Green12: return QStringLiteral("Green12");
-    case Bonus::RedMoreSpeed: return QStringLiteral("RedMoreSpeed");
-    case Bonus::RedWall: return QStringLiteral("RedWall");
+    case Bonus::GreenLessSpeed: return "GreenLessSpeed";
+    case Bonus::Green12: return "Green12";
+    case Bonus::RedMoreSpeed: return "RedMoreSpeed";
+    case Bonus::RedWall: return "RedWall";
     case Bonus::YellowRisk: break;
     }
-    return QStringLiteral("YellowRisk");
+    return "YellowRisk";
 }
 
 } // namespace scrubbix

@@ -2,12 +2,10 @@
 
 #include "game/GameState.h"
 
-#include <QString>
-
 namespace scrubbix {
 
 // The game's names for its sounds and pictures. The window's catalogue
-// (shell/Catalogue.h) knows the file behind each.
+// (catalogue/Catalogue.h) knows the file behind each.
 enum class GameSound {
     MenuMove,
     MenuClick,
@@ -22,9 +20,9 @@ enum class GameSound {
 };
 
 // The items of the image list the scene is drawn from.
-inline const QString ItemSpieler = QStringLiteral("Spieler");
-inline const QString ItemPunkt = QStringLiteral("Punkt");
-inline const QString ItemHintergrund = QStringLiteral("Hintergrund");
-QString ItemName(Bonus b);
+inline constexpr const char* ItemSpieler = "Spieler";
+inline constexpr const char* ItemPunkt = "Punkt";
+inline constexpr const char* ItemHintergrund = "Hintergrund";
+const char* ItemName(Bonus b);
 
 } // namespace scrubbix

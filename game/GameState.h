@@ -80,9 +80,7 @@ struct GameState {
     std::uint8_t GreenOffered = 0;
     std::uint8_t RedOffered = 0;
     std::uint8_t YellowOffered = 0;
-    std::uint8_t BlinkPhase = 0;
     std::int32_t WallTop = Hidden; // the top of the wall panel PMauer
-    std::int32_t NewEntryRank = 0; // rank of the high score being stored
 
     std::int32_t& bonusX(Bonus b) { return BonusX[static_cast<std::size_t>(b)]; }
     std::int32_t& bonusY(Bonus b) { return BonusY[static_cast<std::size_t>(b)]; }

@@ -1,22 +1,21 @@
 #pragma once
 
-#include <QColor>
-#include <QString>
+#include <cstdint>
 
 namespace scrubbix {
 
+// A colour as the game names it; the window turns it into its own.
+struct Rgb {
+    std::uint8_t red = 0, green = 0, blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
 // The messages of the notice line LHinweis. Its text is also the record of the
-// game's phase, so the key handlers and the notice timers compare against these.
+// game's phase, so the key handlers and the notice timers compare against it
+// (menu/Notices.h has the texts).
 enum class Notice { StartHint, MoreSpeed, LessSpeed, NewPoints, ALotMoreSpeed, AvoidTheWall, LifeLost, GameOver };
 
-// The text in a language (1 English, 2 German).
-QString NoticeText(Notice n, int language);
-QColor NoticeColour(Notice n);
-
-// Whole-text comparisons, exact and with case, in either language.
-bool ShowsNotice(const QString& text, Notice n);
-bool ShowsCrashNotice(const QString& text);             // life lost or game over
-bool ShowsBonusNotice(const QString& text);             // one of the four bonus messages
-bool ShowsStartHint(const QString& text, int language); // the current language only
+// The colour a notice is shown in.
+Rgb NoticeRgb(Notice n);
 
 } // namespace scrubbix

@@ -51,16 +51,16 @@ bool CrashTest(const GameState& s) {
 }
 
 void HandleCrash(GameState& s, GameEvents& e) {
-    e.stopTick();
+    e.crashed();
     s.Direction.clear(); // this tick moves nothing, so its frame shows the crash position
     if (s.Lives == 0) {
-        e.playSound(GameSound::GameOver);
-        e.showNotice(Notice::GameOver);
+        e.sound(GameSound::GameOver);
+        e.notice(Notice::GameOver);
     } else {
-        e.playSound(GameSound::LifeLost);
-        e.showNotice(Notice::LifeLost);
+        e.sound(GameSound::LifeLost);
+        e.notice(Notice::LifeLost);
         --s.Lives;
-        e.hideLifeIcon(s.Lives + 1);
+        e.lifeLost(s.Lives);
     }
 }
 
@@ -234,7 +234,7 @@ void NextStainPicture(GameState& s, Random& r, GameEvents& e) {
     s.StainPicture = r.random(7) + 1;
     // A broken picture does not hold the stain back: it is placed as usual, with
     // the last good picture, so a stain wiped up once scores once.
-    e.loadStainPicture(s.StainPicture);
+    e.stainPictureWanted(s.StainPicture);
 }
 
 void CountWall(GameState& s, GameEvents& e) {
@@ -243,7 +243,7 @@ void CountWall(GameState& s, GameEvents& e) {
     if (++s.WallCount == 6) {
         s.WallCount = 0;
         s.WallTop = Hidden;
-        e.wallChanged();
+        e.wallMoved(s.WallTop);
     }
 }
 
@@ -265,7 +265,7 @@ void PlacePendingBonuses(GameState& s, GameEvents& e) {
         if (s.bonusY(b) != Pending)
             continue;
         // Without its picture it stays Pending and is tried again at the next stain.
-        if (!e.loadBonusPicture(b))
+        if (!e.bonusPictureWanted(b))
             continue;
         const Spot spot = BonusSpot(b, QuadrantOf(s.PlayerX, s.PlayerY));
         s.bonusX(b) = spot.x;
@@ -276,13 +276,12 @@ void PlacePendingBonuses(GameState& s, GameEvents& e) {
 void SpeedUpStep(GameState& s, GameEvents& e) {
     ++s.SpeedUpCount;
     if (s.SpeedUpCount < 5 || s.Speed >= MaxAutoSpeed)
-        e.playSound(GameSound::Point);
+        e.sound(GameSound::Point);
     if (s.SpeedUpCount == 5 && s.Speed < MaxAutoSpeed) {
         s.SpeedUpCount = 0;
         s.Speed += 2;
-        e.showNotice(Notice::MoreSpeed);
-        e.startNoticeTimer();
-        e.playSound(GameSound::MoreSpeed);
+        e.notice(Notice::MoreSpeed);
+        e.sound(GameSound::MoreSpeed);
     } else if (s.SpeedUpCount == 5) {
         // At top speed the count starts again, so later speed-ups still come.
         s.SpeedUpCount = 0;
@@ -296,24 +295,23 @@ struct BonusEffect {
 };
 
 void Collect(GameState& s, GameEvents& e, const BonusEffect& effect) {
-    e.playSound(effect.sound);
-    e.showNotice(effect.notice);
-    e.startBonusNoticeTimer();
+    e.sound(effect.sound);
+    e.notice(effect.notice);
     s.bonusY(effect.bonus) = Hidden;
     switch (effect.bonus) {
     case Bonus::GreenLessSpeed: s.Speed = SpeedAfterGreenLessSpeed(s.Speed); break;
     case Bonus::Green12:
         s.Points += 12;
-        e.pointsChanged();
+        e.pointsChanged(s.Points);
         s.SpeedUpCount = SpeedUpCountAfterGreen12(s.SpeedUpCount);
         break;
     case Bonus::RedMoreSpeed: s.Speed += 4; break;
     case Bonus::RedWall:
-        e.blackenWall();
+        e.wallRenewed();
         if (!s.wallStands()) {
             // Raised in the half of the track away from the player.
             s.WallTop = s.PlayerY > HalfY ? WallTopBand : WallBottomBand;
-            e.wallChanged();
+            e.wallMoved(s.WallTop);
         }
         s.WallCount = 0;
         break;
@@ -351,7 +349,7 @@ void StainPickup(GameState& s, Random& r, GameEvents& e) {
     if (!StainWipedUp(s))
         return;
     ++s.Points;
-    e.pointsChanged();
+    e.pointsChanged(s.Points);
     CountWall(s, e);
     CountBonus(s, r);
     ExpireBonuses(s);
@@ -370,7 +368,6 @@ void RunTick(GameState& s, Random& r, GameEvents& e) {
     Move(s);
     Clamp(s);
     PushBackFromWall(s);
-    e.drawScene();
 }
 
 } // namespace scrubbix

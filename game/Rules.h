@@ -3,28 +3,28 @@
 #include "game/Assets.h"
 #include "game/GameState.h"
 #include "game/Notice.h"
-#include "platform/Services.h"
+#include "platform/Random.h"
 
 namespace scrubbix {
 
-// What the rules ask of the window, in the order the steps happen.
+// What happens in the game, as the rules find it, in the order it happens.
+// Each event does nothing unless overridden, so a listener takes only the
+// events it shows or checks.
 class GameEvents {
 public:
     virtual ~GameEvents() = default;
-    virtual void playSound(GameSound sound) = 0;
-    virtual void showNotice(Notice n) = 0;     // its colour, then its text in the current language
-    virtual void startNoticeTimer() = 0;       // THinweis; a running one keeps its period
-    virtual void startBonusNoticeTimer() = 0;  // THinweisBonus; the same
-    virtual void pointsChanged() = 0;          // LPunkte shows Points
-    virtual void hideLifeIcon(int number) = 0; // Leben1 .. Leben4
-    virtual void stopTick() = 0;
-    virtual void wallChanged() = 0; // the wall panel follows WallTop
-    virtual void blackenWall() = 0; // the wall panel's colour to black
-    // Each is false when the file could not be loaded: the window has reported
-    // it, and the item keeps its last good picture.
-    virtual bool loadStainPicture(int stainPicture) = 0; // into the stain's item
-    virtual bool loadBonusPicture(Bonus b) = 0;          // its labelled picture, into its item
-    virtual void drawScene() = 0;
+    virtual void sound(GameSound /*sound*/) {}
+    virtual void notice(Notice /*n*/) {}
+    virtual void pointsChanged(int /*points*/) {}
+    virtual void crashed() {}                   // the run ends where it is
+    virtual void lifeLost(int /*livesLeft*/) {} // after a crash with a spare life
+    virtual void wallRenewed() {}               // the wall bonus: the wall stands black for six stains
+    virtual void wallMoved(int /*top*/) {}      // WallTop: Hidden, WallTopBand or WallBottomBand
+    // The stain's or a bonus's picture is wanted. False when it cannot be had
+    // (its failure is reported where it is loaded): the item keeps its last good
+    // picture.
+    virtual bool stainPictureWanted(int /*stainPicture*/) { return true; }
+    virtual bool bonusPictureWanted(Bonus /*b*/) { return true; } // the labelled one
 };
 
 enum class Quadrant { UpperLeft, LowerLeft, UpperRight, LowerRight };
@@ -67,7 +67,7 @@ void PlaceFirstStain(GameState& s, Random& r, GameEvents& e);
 void BonusPickups(GameState& s, Random& r, GameEvents& e);
 void StainPickup(GameState& s, Random& r, GameEvents& e);
 
-// One whole tick, ending with the scene frame.
+// One whole tick. The window draws its frame after it.
 void RunTick(GameState& s, Random& r, GameEvents& e);
 
 } // namespace scrubbix

@@ -1,10 +1,10 @@
 #include "help/FormHelp.h"
 
+#include "catalogue/Catalogue.h"
 #include "menu/Language.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
-#include "shell/Catalogue.h"
-#include "shell/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -74,8 +74,8 @@ TFormHelp::TFormHelp(const Services& s, QWidget* parent)
         MakeButton(this, QString::fromLatin1(name), shapeBox, labelBox, QString::fromLatin1(caption), Qt::AlignCenter,
                    shape, label);
         label->setMouseTracking(true);
-        connect(label, &TLabel::clicked, this, [this, click] { dispatch([this, click] { (this->*click)(); }); });
-        connect(label, &TLabel::mouseMoved, this, [this, move] { dispatch([this, move] { (this->*move)(); }); });
+        binder_.event(label, &TLabel::clicked, click);
+        binder_.event(label, &TLabel::mouseMoved, move);
     };
     button("Content", {17, 12, 199, 30}, {19, 15, 195, 24}, "CONTENT", ShContent, LContent, &TFormHelp::LContentClick,
            &TFormHelp::LContentMouseMove);
@@ -115,16 +115,13 @@ TFormHelp::TFormHelp(const Services& s, QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        if (!services.errors->showing()) // the box is modal: nothing ticks under it
-            dispatch([this] { Timer1Timer(); });
-    });
+    binder_.timer(Timer1, &QTimer::timeout, &TFormHelp::Timer1Timer);
     Timer1->start();
 
     dispatch([this] { FormCreate(); });
 }
 
-void TFormHelp::dispatch(const std::function<void()>& handler) { RunReported(*services.errors, handler); }
+void TFormHelp::dispatch(const std::function<void()>& handler) { binder_.run(handler); }
 
 QString TFormHelp::path(const QString& relative) const { return DataPath(HelpDir, relative); }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "menu/LanguageFile.h"
+#include "platform/Binder.h"
 #include "platform/Services.h"
-#include "shell/Controls.h"
+#include "widgets/Controls.h"
 
 #include <QMargins>
 #include <QPointer>
@@ -78,6 +79,7 @@ private:
     void hoverSection(Section section);
     void loadSectionText();
     void applyLanguage(scrubbix::Language language);
+    const Binder<TFormHelp> binder_{*this, *services.errors};
     bool languageFailureReported_ = false;
     bool everShown_ = false;
 

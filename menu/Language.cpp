@@ -1,6 +1,6 @@
 #include "menu/Language.h"
 
-#include "shell/Controls.h"
+#include "widgets/Controls.h"
 
 namespace scrubbix {
 

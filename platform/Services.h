@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Paths.h"
+#include "platform/Random.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,13 +29,6 @@ public:
     virtual void show(const QString& text) = 0;
     // True while a box is open: the game stands still under it.
     virtual bool showing() const = 0;
-};
-
-class Random {
-public:
-    virtual ~Random() = default;
-    virtual int random(int n) = 0; // uniform over 0..n-1
-    virtual void reseed() = 0;     // from the time of day to the millisecond
 };
 
 class Clock {

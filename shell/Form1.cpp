@@ -1,11 +1,11 @@
 #include "shell/Form1.h"
 
+#include "catalogue/Catalogue.h"
 #include "help/FormHelp.h"
 #include "menu/Language.h"
 #include "platform/Error.h"
 #include "platform/Jpeg.h"
 #include "platform/Paths.h"
-#include "shell/Catalogue.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,13 +38,9 @@ TForm1::TForm1(const Services& s, QWidget* parent) : QWidget(parent), services(s
 
 TForm1::~TForm1() = default;
 
-void TForm1::dispatch(const std::function<void()>& handler) { RunReported(*services.errors, handler); }
+void TForm1::dispatch(const std::function<void()>& handler) { binder_.run(handler); }
 
-void TForm1::dispatchTimer(const std::function<void()>& handler) {
-    if (services.errors->showing())
-        return;
-    dispatch(handler);
-}
+void TForm1::dispatchTimer(const std::function<void()>& handler) { binder_.runTimer(handler); }
 
 QString TForm1::path(const QString& relative) const { return DataPath(AppDir, relative); }
 
@@ -83,7 +79,7 @@ void TForm1::createTimers() {
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(name));
         t->setInterval(interval);
-        connect(t, &QTimer::timeout, this, [this, handler] { dispatchTimer([this, handler] { (this->*handler)(); }); });
+        binder_.timer(t, &QTimer::timeout, handler);
         if (enabled)
             t->start();
         return t;
@@ -97,21 +93,19 @@ void TForm1::createTimers() {
 
     TAction = new TickTimer(this);
     TAction->setObjectName(QStringLiteral("TAction"));
-    connect(TAction, &TickTimer::tick, this, [this] { dispatchTimer([this] { TActionTimer(); }); });
+    binder_.timer(TAction, &TickTimer::tick, &TForm1::TActionTimer);
 }
 
 void TForm1::bindHandlers() {
     auto onMove = [this](auto* control, void (TForm1::*handler)()) {
         control->setMouseTracking(true); // pointer moves without a pressed button
-        connect(control, &std::remove_pointer_t<decltype(control)>::mouseMoved, this,
-                [this, handler] { dispatch([this, handler] { (this->*handler)(); }); });
+        binder_.event(control, &std::remove_pointer_t<decltype(control)>::mouseMoved, handler);
     };
     auto onRelease = [this](auto* control, void (TForm1::*handler)()) {
-        connect(control, &std::remove_pointer_t<decltype(control)>::mouseReleased, this,
-                [this, handler] { dispatch([this, handler] { (this->*handler)(); }); });
+        binder_.event(control, &std::remove_pointer_t<decltype(control)>::mouseReleased, handler);
     };
     auto onClick = [this](TLabel* label, void (TForm1::*handler)()) {
-        connect(label, &TLabel::clicked, this, [this, handler] { dispatch([this, handler] { (this->*handler)(); }); });
+        binder_.event(label, &TLabel::clicked, handler);
     };
 
     // Menu buttons: shape and label carry the same handlers.
@@ -147,7 +141,7 @@ void TForm1::bindHandlers() {
         for (TLabel* l : {HighScore.LNumber[k], HighScore.LName[k], HighScore.LPoints[k], HighScore.LDate[k]})
             onMove(l, &TForm1::Panel1MouseMove);
 
-    connect(Entry.Edit1, &TEdit::keyReleased, this, [this](int key) { dispatch([this, key] { Edit1KeyUp(key); }); });
+    binder_.event(Entry.Edit1, &TEdit::keyReleased, &TForm1::Edit1KeyUp);
 }
 
 void TForm1::FormCreate() {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "catalogue/PictureLoader.h"
 #include "game/GameState.h"
 #include "highscore/HighScoreStore.h"
 #include "menu/LanguageFile.h"
+#include "platform/Binder.h"
 #include "platform/Services.h"
 #include "platform/Surface.h"
 #include "platform/TickTimer.h"
-#include "shell/Controls.h"
-#include "shell/PictureLoader.h"
+#include "widgets/Controls.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -20,7 +21,7 @@ class TFormHelp;
 
 // The main window: one fixed arrangement of controls over the drawing surface.
 // Handlers keep the names the controls bind them by and can be called directly;
-// events from Qt reach them through dispatch(), which reports a GameError.
+// events from Qt reach them through the binder, which reports a GameError.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -81,6 +82,8 @@ public:
     // Game-wide state.
     GameState S;
     scrubbix::Language Language = scrubbix::Language::English;
+    std::uint8_t BlinkPhase = 0;   // the shown bonus's picture: 0 labelled, 1 plain
+    std::int32_t NewEntryRank = 0; // rank of the high score being stored
     QString AppDir;
     QString path(const QString& relative) const; // AppDir + a backslash relative path
     void PlaySound(const QString& relative);
@@ -176,6 +179,7 @@ private:
     void bindHandlers();
     void applyStartupLanguage(); // from Memo3's first line (already loaded)
     bool shown_ = false;
+    const Binder<TForm1> binder_{*this, *services.errors};
 };
 
 } // namespace scrubbix

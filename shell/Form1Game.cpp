@@ -1,18 +1,16 @@
+#include "catalogue/Catalogue.h"
 #include "game/Notice.h"
+#include "shell/SceneFrame.h"
 #include "game/Rules.h"
+#include "menu/Notices.h"
 #include "platform/Jpeg.h"
-#include "shell/Catalogue.h"
+#include "platform/Keys.h"
 #include "shell/Form1.h"
 #include "shell/SceneFrame.h"
 
 namespace scrubbix {
 namespace {
 
-constexpr int VkEscape = 27;
-constexpr int VkLeft = 37;
-constexpr int VkUp = 38;
-constexpr int VkRight = 39;
-constexpr int VkDown = 40;
 constexpr int StatusPanelWidth = 385;
 const QColor Maroon(128, 0, 0);
 const QColor Yellow(255, 255, 0);
@@ -25,28 +23,34 @@ void StartIfStopped(QTimer* timer) {
         timer->start();
 }
 
-// The rules' requests, applied to the window's controls.
+// Colour and text in the current language, then the timer that clears it again.
+void ShowNotice(TForm1& f, Notice n) {
+    f.Status.LHinweis->setFontColor(NoticeColour(n));
+    f.Status.LHinweis->setText(NoticeText(n, f.Language));
+    switch (TimerOf(n)) {
+    case NoticeTimer::Speed: StartIfStopped(f.Status.THinweis); break;
+    case NoticeTimer::Bonus: StartIfStopped(f.Status.THinweisBonus); break;
+    case NoticeTimer::None: break;
+    }
+}
+
+// What the rules report, shown on the window's controls.
 class FormEvents final : public GameEvents {
 public:
     explicit FormEvents(TForm1& form) : f_(form) {}
 
-    void playSound(GameSound sound) override { f_.PlaySound(SoundFile(sound)); }
-    void showNotice(Notice n) override {
-        f_.Status.LHinweis->setFontColor(NoticeColour(n));
-        f_.Status.LHinweis->setText(NoticeText(n, static_cast<int>(f_.Language)));
-    }
-    void startNoticeTimer() override { StartIfStopped(f_.Status.THinweis); }
-    void startBonusNoticeTimer() override { StartIfStopped(f_.Status.THinweisBonus); }
-    void pointsChanged() override { f_.Status.LPunkte->setText(QString::number(f_.S.Points)); }
-    void hideLifeIcon(int number) override { f_.Status.Leben.at(std::size_t(number - 1))->hide(); }
-    void stopTick() override { f_.TAction->stop(); }
-    void wallChanged() override { f_.PMauer->move(WallLeft, f_.S.WallTop); }
-    void blackenWall() override { f_.PMauer->setColor(Qt::black); }
-    bool loadStainPicture(int stainPicture) override {
+    void sound(GameSound sound) override { f_.PlaySound(SoundFile(sound)); }
+    void notice(Notice n) override { ShowNotice(f_, n); }
+    void pointsChanged(int points) override { f_.Status.LPunkte->setText(QString::number(points)); }
+    void crashed() override { f_.TAction->stop(); }
+    // The spare life's icon: Leben2, then Leben1.
+    void lifeLost(int livesLeft) override { f_.Status.Leben.at(std::size_t(livesLeft))->hide(); }
+    void wallRenewed() override { f_.PMauer->setColor(Qt::black); }
+    void wallMoved(int top) override { f_.PMauer->move(WallLeft, top); }
+    bool stainPictureWanted(int stainPicture) override {
         return f_.Pictures.load(ItemPunkt, f_.path(StainPicturePath(stainPicture)));
     }
-    bool loadBonusPicture(Bonus b) override { return f_.Pictures.load(ItemName(b), f_.path(LabelledPicture(b))); }
-    void drawScene() override { f_.DrawSceneFrame(); }
+    bool bonusPictureWanted(Bonus b) override { return f_.Pictures.load(ItemName(b), f_.path(LabelledPicture(b))); }
 
 private:
     TForm1& f_;
@@ -84,14 +88,14 @@ void TForm1::createStatusPanel() {
 void TForm1::LStartGameMouseUp() {
     PlaySound(sounds::MenuClick);
     ResetForNewGame(S); // also the points, lives, bonuses and wall of the steps below
-    FormEvents events(*this);
-    events.showNotice(Notice::StartHint);
+    ShowNotice(*this, Notice::StartHint);
     Status.LPunkte->setText(QStringLiteral("0"));
     for (std::size_t i = 0; i < Status.Leben.size(); ++i)
         Status.Leben[i]->setVisible(i < 2);
     Status.PAction->show();
     Status.PAction->resize(StatusPanelWidth, Status.PAction->height());
     TakeDownWall(*this);
+    FormEvents events(*this);
     PlaceFirstStain(S, *services.random, events);
     DrawScene(DXList1, surface, S, Redraw::Whole);
     SetHighlighted(Menu.ShStartGame, Menu.LStartGame, false);
@@ -106,7 +110,7 @@ void TForm1::FormKeyDown(int key) {
         Status.PAction->hide();
     }
     if (Shown(Status.PAction) && S.Direction.empty() && IsArrow(key) &&
-        ShowsStartHint(Status.LHinweis->text(), static_cast<int>(Language)))
+        ShowsStartHint(Status.LHinweis->text(), Language))
         Status.LHinweis->clear();
     switch (key) {
     case VkLeft: S.Direction = Links; break;
@@ -133,7 +137,7 @@ void TForm1::FormKeyPress() {
     }
     if (ShowsNotice(Status.LHinweis->text(), Notice::LifeLost) && Shown(Status.PAction)) {
         ResetForNextLife(S);
-        FormEvents(*this).showNotice(Notice::StartHint);
+        ShowNotice(*this, Notice::StartHint);
         DrawSceneFrame();
     }
 }
@@ -141,6 +145,7 @@ void TForm1::FormKeyPress() {
 void TForm1::TActionTimer() {
     FormEvents events(*this);
     RunTick(S, *services.random, events);
+    DrawSceneFrame(); // also after a crash: the frame shows where it happened
 }
 
 void TForm1::THinweisTimer() {
@@ -162,11 +167,11 @@ void TForm1::DrawBackgroundFrame() { DrawBackground(DXList1, surface); }
 void TForm1::TSchriftTimer() {
     const bool gameShown = !Status.PAction->isHidden();
     if (gameShown) {
-        S.BlinkPhase = S.BlinkPhase == 0 ? 1 : 0;
+        BlinkPhase = BlinkPhase == 0 ? 1 : 0;
         // A picture that cannot be loaded keeps the last good one; the blink goes on.
         for (Bonus b : AllBonuses)
             if (IsShown(S.bonusY(b)))
-                Pictures.load(ItemName(b), path(S.BlinkPhase == 0 ? LabelledPicture(b) : PlainPicture(b)));
+                Pictures.load(ItemName(b), path(BlinkPhase == 0 ? LabelledPicture(b) : PlainPicture(b)));
         for (Bonus b : AllBonuses)
             DXList1.setColorKey(ItemName(b), StainKey);
     }

@@ -1,6 +1,7 @@
+#include "catalogue/Catalogue.h"
 #include "highscore/HighScoreStore.h"
 #include "menu/Language.h"
-#include "shell/Catalogue.h"
+#include "platform/Keys.h"
 #include "shell/Form1.h"
 
 #include <QValidator>
@@ -60,8 +61,8 @@ void StoreNewEntry(TForm1& form) {
     form.setFocus();
     form.HighScore.LBack->setText(QStringLiteral("OK"));
     SetAllRowsWhite(form);
-    form.S.NewEntryRank = form.HighScore.Scores.insert(form.Entry.Edit1->text(), form.S.Points, *form.services.clock);
-    SetRowColour(form, form.S.NewEntryRank, RowYellow);
+    form.NewEntryRank = form.HighScore.Scores.insert(form.Entry.Edit1->text(), form.S.Points, *form.services.clock);
+    SetRowColour(form, form.NewEntryRank, RowYellow);
     form.HighScore.Scores.save();
     FillTable(form);
     ShowPage(form.HighScore.PHighScore);
@@ -135,7 +136,7 @@ void TForm1::LBackMouseUp() {
 void TForm1::LOKClick() { StoreNewEntry(*this); }
 
 void TForm1::Edit1KeyUp(int key) {
-    if (key == 13 && Shown(Entry.PHighScoreNew) && !Entry.Edit1->text().isEmpty())
+    if (key == VkReturn && Shown(Entry.PHighScoreNew) && !Entry.Edit1->text().isEmpty())
         StoreNewEntry(*this);
 }
 

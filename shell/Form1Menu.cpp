@@ -1,7 +1,7 @@
+#include "catalogue/Catalogue.h"
 #include "help/FormHelp.h"
 #include "menu/Language.h"
 #include "platform/Jpeg.h"
-#include "shell/Catalogue.h"
 #include "shell/Form1.h"
 
 #include <QGuiApplication>

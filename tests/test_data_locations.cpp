@@ -1,5 +1,5 @@
 #include "Fixture.h"
-#include "shell/Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,6 @@
 #include "Fixture.h"
-#include "shell/Catalogue.h"
+#include "catalogue/Catalogue.h"
+#include "platform/Keys.h"
 #include "shell/SceneFrame.h"
 
 #include <functional>
@@ -130,13 +131,13 @@ protected:
     void steer() {
         const GameState& s = f->S;
         if (s.Direction == Rechts && s.PlayerX >= 610)
-            key(40);
+            key(VkDown);
         else if (s.Direction == Unten && s.PlayerY >= 420)
-            key(37);
+            key(VkLeft);
         else if (s.Direction == Links && s.PlayerX <= 40)
-            key(38);
+            key(VkUp);
         else if (s.Direction == Oben && s.PlayerY <= 40)
-            key(39);
+            key(VkRight);
     }
     TForm1* f = nullptr;
     QImage shown;
@@ -149,7 +150,7 @@ TEST_F(PlayedFrames, EveryPresentedFrameEqualsTheFrameDrawnWhole) {
     step([&] { f->TStartTimer(); }); // the table over the black window
     step([&] { f->dispatch([&] { f->LStartGameMouseUp(); }); });
     blink(); // standing before the first key
-    key(39);
+    key(VkRight);
     bool wallStood = false;
     int crashes = 0, games = 1;
     for (int i = 1; i <= 3000 && !HasFatalFailure(); ++i) {
@@ -165,7 +166,7 @@ TEST_F(PlayedFrames, EveryPresentedFrameEqualsTheFrameDrawnWhole) {
                 ++games;
                 step([&] { f->dispatch([&] { f->LStartGameMouseUp(); }); });
             }
-            key(39);
+            key(VkRight);
             continue;
         }
         if (i % 20 == 0) { // wipe a stain up next tick: speed-ups, bonus draws
@@ -198,10 +199,10 @@ class Blink : public scrubbix::testing::GameFixture {};
 
 TEST_F(Blink, DoesNothingWhileNoGameIsShown) {
     TForm1& form = start();
-    form.S.BlinkPhase = 0;
+    form.BlinkPhase = 0;
     form.S.bonusY(Bonus::Green12) = 0; // would be shown if a game were
     form.TSchriftTimer();
-    EXPECT_EQ(form.S.BlinkPhase, 0);
+    EXPECT_EQ(form.BlinkPhase, 0);
     EXPECT_EQ(form.surface.presentCount(), 0);
 }
 
@@ -218,13 +219,13 @@ TEST_F(Blink, AlternatesAShownBonusBetweenItsPicturesAndRedrawsAStandingScene) {
     ASSERT_NE(labelled, plain);
     const QString item = ItemName(Bonus::RedMoreSpeed);
 
-    form.S.BlinkPhase = 0;
+    form.BlinkPhase = 0;
     form.TSchriftTimer();
-    EXPECT_EQ(form.S.BlinkPhase, 1);
+    EXPECT_EQ(form.BlinkPhase, 1);
     EXPECT_EQ(form.DXList1.find(item).picture, plain);
     EXPECT_EQ(form.surface.presentCount(), 1) << "the tick stands, so the blink draws";
     form.TSchriftTimer();
-    EXPECT_EQ(form.S.BlinkPhase, 0);
+    EXPECT_EQ(form.BlinkPhase, 0);
     EXPECT_EQ(form.DXList1.find(item).picture, labelled);
 
     form.TAction->start();
@@ -260,7 +261,7 @@ TEST_F(Blink, ABrokenBonusPictureIsReportedOnceWhileItKeepsFailing) {
             QFile::remove(plain);
         else
             WriteBytes(plain, c.bytes);
-        form.S.BlinkPhase = 0;
+        form.BlinkPhase = 0;
         for (int blink = 0; blink < 6; ++blink)
             form.dispatchTimer([&] { form.TSchriftTimer(); });
         EXPECT_EQ(errors.shown, QStringList{c.message.arg(plain)});
@@ -306,7 +307,7 @@ TEST_F(Reloaded, TheNextStainsPictureShowsInTheFrameOfItsTick) {
     random.draws = {630, 430, 0}; // the first stain, Stain1, at (660, 460)
     form.LStartGameMouseUp();
     EXPECT_EQ(form.surface.presented(), expectedScene(form, Bonus::Green12, {}));
-    form.FormKeyDown(39);
+    form.FormKeyDown(VkRight);
     form.S.StainX = form.S.PlayerX + 15;
     form.S.StainY = form.S.PlayerY + 15;
     random.draws = {2, 600, 0}; // Stain3, in the right column at (630, 30)
@@ -324,7 +325,7 @@ TEST_F(Reloaded, EachBlinkPictureShowsFromTheFrameAfterItsLoad) {
     form.S.bonusX(bonus) = 480; // placed as a stain pickup places it, with its labelled picture
     form.S.bonusY(bonus) = 435;
     form.DXList1.loadBitmap(ItemName(bonus), form.path(LabelledPicture(bonus)));
-    form.S.BlinkPhase = 0;
+    form.BlinkPhase = 0;
     form.TSchriftTimer(); // loads the plain picture; the bonus, never refreshed, is not seen yet
     EXPECT_EQ(form.surface.presented(), expectedScene(form, bonus, {}));
     for (const QString& shown : {PlainPicture(bonus), LabelledPicture(bonus), PlainPicture(bonus)}) {

@@ -1,6 +1,7 @@
 #include "Fixture.h"
-#include "game/Notice.h"
-#include "shell/Catalogue.h"
+#include "catalogue/Catalogue.h"
+#include "menu/Notices.h"
+#include "platform/Keys.h"
 #include "shell/SceneFrame.h"
 
 #include <QElapsedTimer>
@@ -65,7 +66,7 @@ protected:
     }
     // Runs left from the start into the outer edge until the crash.
     void crashLeft() {
-        key(37);
+        key(VkLeft);
         for (int i = 0; i < 100 && f->TAction->isActive(); ++i)
             tick();
         ASSERT_FALSE(f->TAction->isActive());
@@ -137,7 +138,7 @@ TEST_F(Gameplay, ANewGameSetsItsValuesShowsTheHintAndDrawsTheFirstScene) {
 TEST_F(Gameplay, TheFirstArrowClearsTheHintSetsTheDirectionStartsTheTickAndWritesThePoints) {
     newGame();
     f->S.Points = 7; // shows that the key writes the points
-    key(39);
+    key(VkRight);
     EXPECT_EQ(f->Status.LHinweis->text(), "");
     EXPECT_EQ(f->S.Direction, Rechts);
     EXPECT_TRUE(f->TAction->isActive());
@@ -146,7 +147,7 @@ TEST_F(Gameplay, TheFirstArrowClearsTheHintSetsTheDirectionStartsTheTickAndWrite
     tick();
     EXPECT_EQ(f->S.PlayerX, 51);
     f->Status.LHinweis->setText(HintEn); // the hint shown again but the player moving: only the first arrow clears
-    key(40);
+    key(VkDown);
     EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
     EXPECT_EQ(f->S.Direction, Unten);
 }
@@ -166,7 +167,7 @@ TEST_F(Gameplay, ArrowsThroughRealKeyEventsSteerThePlayer) {
 
 TEST_F(Gameplay, RunningIntoTheOuterEdgeCrashesOneTickAfterTheClamp) {
     newGame();
-    key(37);
+    key(VkLeft);
     int n = 0;
     while (f->S.PlayerX > 0 && n++ < 20)
         tick();
@@ -185,7 +186,7 @@ TEST_F(Gameplay, RunningIntoTheOuterEdgeCrashesOneTickAfterTheClamp) {
     EXPECT_EQ(f->S.PlayerX, 0);
     EXPECT_TRUE(f->S.Direction.empty());
 
-    key(40); // an arrow on the crash notice changes the direction only
+    key(VkDown); // an arrow on the crash notice changes the direction only
     EXPECT_EQ(f->S.Direction, Unten);
     EXPECT_FALSE(f->TAction->isActive());
     EXPECT_EQ(f->Status.LHinweis->text(), LifeLostEn);
@@ -193,10 +194,10 @@ TEST_F(Gameplay, RunningIntoTheOuterEdgeCrashesOneTickAfterTheClamp) {
 
 TEST_F(Gameplay, ADirectionChangeBetweenClampAndCrashTurnsThePlayerAway) {
     newGame();
-    key(37);
+    key(VkLeft);
     for (int n = 0; f->S.PlayerX > 0 && n < 20; ++n)
         tick();
-    key(40);
+    key(VkDown);
     tick();
     EXPECT_TRUE(f->TAction->isActive());
     EXPECT_EQ(f->S.PlayerX, 0);
@@ -273,7 +274,7 @@ TEST_F(Gameplay, ACharacterWhileTheHintShowsOrWhileThePlayerMovesDoesNothing) {
     newGame();
     QTest::keyClick(f, Qt::Key_Return);
     EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
-    key(39);
+    key(VkRight);
     tick();
     const int presents = f->surface.presentCount();
     QTest::keyClick(f, Qt::Key_A);
@@ -312,7 +313,7 @@ TEST_F(Gameplay, AnUnreadableHighScoreFileKeepsTheGameOverNoticeUntilTheNextKey)
 
 TEST_F(Gameplay, EscapeDuringPlayShowsOnlyTheTableWithTheMenuOverIt) {
     newGame();
-    key(39);
+    key(VkRight);
     ticks(3);
     f->S.WallTop = WallBottomBand;
     f->PMauer->move(WallLeft, WallBottomBand);
@@ -345,7 +346,7 @@ TEST_F(Gameplay, EscapeOnTheGameOverNoticeSkipsTheHighScoreCheck) {
 
 TEST_F(Gameplay, TheSeventhStainDrawsTheFirstBonusAndTheFifthStainAfterItTakesItAway) {
     newGame();
-    key(39);
+    key(VkRight);
     for (int stain = 1; stain <= 12; ++stain) {
         SCOPED_TRACE(stain);
         if (stain == 7)
@@ -376,7 +377,7 @@ TEST_F(Gameplay, TheSeventhStainDrawsTheFirstBonusAndTheFifthStainAfterItTakesIt
 
 TEST_F(Gameplay, TheTwoNoticeTimersLeaveEachOthersMessagesAlone) {
     newGame();
-    key(39);
+    key(VkRight);
     f->S.SpeedUpCount = 4;
     stainUnderPlayer();
     tick();
@@ -420,7 +421,7 @@ TEST_F(Gameplay, TheTwoNoticeTimersLeaveEachOthersMessagesAlone) {
 
 TEST_F(Gameplay, ASecondMessageDoesNotRestartARunningNoticeTimer) {
     newGame();
-    key(39);
+    key(VkRight);
     // Read on the timer's own countdown, to the millisecond: a restart would set
     // it back to 1500.
     f->Status.THinweisBonus->setTimerType(Qt::PreciseTimer);
@@ -443,12 +444,12 @@ TEST_F(Gameplay, GermanNoticesDriveThePhasesAsTheEnglishOnesDo) {
     f->Language = Language::German;
     newGame();
     EXPECT_EQ(f->Status.LHinweis->text(), HintDe);
-    key(37);
+    key(VkLeft);
     EXPECT_EQ(f->Status.LHinweis->text(), "");
     for (int n = 0; f->TAction->isActive() && n < 20; ++n)
         tick();
     EXPECT_EQ(f->Status.LHinweis->text(), LifeLostDe);
-    key(39);
+    key(VkRight);
     EXPECT_FALSE(f->TAction->isActive()) << "the German crash notice also holds the tick";
     character();
     EXPECT_EQ(f->Status.LHinweis->text(), HintDe);
@@ -463,7 +464,7 @@ TEST_F(Gameplay, GermanNoticesDriveThePhasesAsTheEnglishOnesDo) {
 TEST_F(Gameplay, GermanSpeedUpAndBonusMessagesAreClearedByTheirTimers) {
     f->Language = Language::German;
     newGame();
-    key(39);
+    key(VkRight);
     f->S.SpeedUpCount = 4;
     stainUnderPlayer();
     tick();
@@ -482,14 +483,14 @@ TEST_F(Gameplay, GermanSpeedUpAndBonusMessagesAreClearedByTheirTimers) {
 TEST_F(Gameplay, PhaseTextsOfTheOtherLanguageCountButOnlyTheCurrentHintIsCleared) {
     newGame();
     f->Status.LHinweis->setText(LifeLostDe); // the language was switched while the notice stood
-    key(39);
+    key(VkRight);
     EXPECT_FALSE(f->TAction->isActive());
     character();
     EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
 
     f->Language = Language::German;
     f->Status.LHinweis->setText(HintEn);
-    key(39);
+    key(VkRight);
     EXPECT_EQ(f->Status.LHinweis->text(), HintEn);
     EXPECT_TRUE(f->TAction->isActive());
 }
@@ -507,7 +508,7 @@ TEST_F(Gameplay, ABrokenStainPictureIsReportedOnceAndTheGameGoesOnScoringOnlyRea
     EXPECT_EQ(errors.shown, oneBox);
     EXPECT_TRUE(Shown(f->Status.PAction));
     EXPECT_EQ(f->S.StainX, 660) << "placed as usual";
-    key(39);
+    key(VkRight);
     ticks(2);
 
     auto wipe = [&](int picture) {
@@ -553,7 +554,7 @@ TEST_F(Gameplay, ABrokenBonusPictureIsReportedOnceAndTheBonusWaitsForAGoodLoad) 
     const QByteArray good = ReadBytes(yellow);
     QFile::remove(yellow);
     newGame();
-    key(39);
+    key(VkRight);
     ticks(2);
     auto wipe = [&](std::deque<int> draws) {
         stainUnderPlayer();

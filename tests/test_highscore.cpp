@@ -1,8 +1,8 @@
 #include "Fixture.h"
+#include "catalogue/Catalogue.h"
 #include "highscore/HighScoreTable.h"
 #include "platform/Error.h"
 #include "platform/QtServices.h"
-#include "shell/Catalogue.h"
 
 #include <QTest>
 #include <array>

@@ -1,7 +1,9 @@
 #include "Fixture.h"
 #include "HighScoreBytes.h"
+#include "InChild.h"
+#include "catalogue/Catalogue.h"
 #include "platform/Cp1252.h"
-#include "shell/Catalogue.h"
+#include "platform/Keys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -78,7 +80,7 @@ TEST_F(HighScoreEntry, TheWorkedExampleFillsTheFileByteForByte) {
         clock.moment = g.confirmed;
         typeAndEnter(g.name);
         EXPECT_TRUE(Shown(form.HighScore.PHighScore));
-        EXPECT_EQ(form.S.NewEntryRank, g.rank);
+        EXPECT_EQ(form.NewEntryRank, g.rank);
         // Only this entry's row is yellow; an earlier entry's row is white again.
         for (int k = 0; k < 5; ++k)
             EXPECT_EQ(form.HighScore.LDate[k]->fontColor(), k + 1 == g.rank ? Yellow : White) << k + 1;
@@ -116,7 +118,7 @@ TEST_F(HighScoreEntry, ConfirmingByEnterOrOkStoresTheResultAndShowsTheTableWithI
 
         EXPECT_TRUE(errors.shown.isEmpty());
         EXPECT_EQ(sound.played, QStringList{file(sounds::MenuClick)});
-        EXPECT_EQ(form.S.NewEntryRank, 4);
+        EXPECT_EQ(form.NewEntryRank, 4);
         EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
         EXPECT_TRUE(Shown(form.HighScore.PHighScore));
         EXPECT_EQ(form.HighScore.PHighScore->width(), 385);
@@ -194,7 +196,7 @@ TEST_F(HighScoreEntry, EnterStoresOnlyANonEmptyNameWhileTheEntryPageIsUp) {
     QTest::keyClicks(form.Entry.Edit1, "Bo");
     form.dispatch([&] { form.Edit1KeyUp(65); }); // another key
     form.Entry.PHighScoreNew->hide();
-    form.dispatch([&] { form.Edit1KeyUp(13); }); // the page no longer up
+    form.dispatch([&] { form.Edit1KeyUp(VkReturn); }); // the page no longer up
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_EQ(readFile(HighScoreFile), before);
 }

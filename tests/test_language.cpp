@@ -1,8 +1,8 @@
 #include "Fixture.h"
 #include "InChild.h"
+#include "catalogue/Catalogue.h"
 #include "menu/LanguageFile.h"
 #include "platform/Error.h"
-#include "shell/Catalogue.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "Fixture.h"
-#include "shell/Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -156,7 +156,7 @@ TEST_F(Layout, ImageListHoldsTheNamedItemsWithTheirColourKeys) {
     const QRgb keyFromValue = qRgb(1589900 & 0xFF, (1589900 >> 8) & 0xFF, (1589900 >> 16) & 0xFF) & 0xFFFFFF;
     EXPECT_EQ(form.DXList1.find(ItemPunkt).colorKey & 0xFFFFFF, keyFromValue);
     for (Bonus b : AllBonuses) {
-        SCOPED_TRACE(ItemName(b).toStdString());
+        SCOPED_TRACE(ItemName(b));
         EXPECT_TRUE(form.DXList1.find(ItemName(b)).transparent);
         EXPECT_EQ(form.DXList1.find(ItemName(b)).colorKey & 0xFFFFFF, QRgb(qRgb(140, 66, 24) & 0xFFFFFF));
     }

@@ -1,7 +1,7 @@
 #include "Fixture.h"
+#include "catalogue/Catalogue.h"
 #include "platform/PulseSound.h"
 #include "platform/QtServices.h"
-#include "shell/Catalogue.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "Fixture.h"
-#include "shell/Catalogue.h"
+#include "catalogue/Catalogue.h"
+#include "platform/Keys.h"
 
 #include <gtest/gtest.h>
 #include <variant>
@@ -53,9 +54,9 @@ TEST_F(Replay, AWholeGameFromStartToGameOverEndsWithItsScoreLivesSpeedAndNotice)
     };
     f->dispatch([this] { f->LStartGameMouseUp(); });
     play({
-        Key{39}, Ticks{200},                       // right along the top band: two stains, then the outer edge
-        Character{}, Key{40}, Ticks{200},          // down the left column: two stains, then the bottom edge
-        Character{}, Key{38}, Key{39}, Ticks{200}, // of two arrows between ticks the later counts: right again
+        Key{VkRight}, Ticks{200},                         // right along the top band: two stains, then the outer edge
+        Character{}, Key{VkDown}, Ticks{200},             // down the left column: two stains, then the bottom edge
+        Character{}, Key{VkUp}, Key{VkRight}, Ticks{200}, // of two arrows between ticks the later counts: right again
     });
 
     EXPECT_EQ(f->S.Points, 5);

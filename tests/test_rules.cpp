@@ -1,6 +1,7 @@
 #include "Doubles.h"
+#include "catalogue/Catalogue.h"
 #include "game/Rules.h"
-#include "shell/Catalogue.h"
+#include "menu/Notices.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +10,37 @@ using scrubbix::testing::ScriptedRandom;
 
 namespace {
 
-// Records every request of the rules as one line, in order.
+// Records every event of the rules as one line, in order, as the window shows it.
 struct RecordingEvents : GameEvents {
     QStringList log;
     QString failingItem; // loads into this item fail, as with a missing file
-    void playSound(GameSound sound) override { log << "sound " + SoundFile(sound); }
-    void showNotice(Notice n) override { log << "notice " + NoticeText(n, 1); }
-    void startNoticeTimer() override { log << "THinweis"; }
-    void startBonusNoticeTimer() override { log << "THinweisBonus"; }
-    void pointsChanged() override { log << "points"; }
-    void hideLifeIcon(int n) override { log << QStringLiteral("hide Leben%1").arg(n); }
-    void stopTick() override { log << "stop"; }
-    void wallChanged() override { log << "wall"; }
-    void blackenWall() override { log << "black wall"; }
-    bool loadStainPicture(int stainPicture) override { return load(ItemPunkt, StainPicturePath(stainPicture)); }
-    bool loadBonusPicture(Bonus b) override { return load(ItemName(b), LabelledPicture(b)); }
+    void sound(GameSound sound) override { log << "sound " + SoundFile(sound); }
+    void notice(Notice n) override {
+        log << "notice " + NoticeText(n, Language::English);
+        if (TimerOf(n) == NoticeTimer::Speed)
+            log << "THinweis";
+        if (TimerOf(n) == NoticeTimer::Bonus)
+            log << "THinweisBonus";
+    }
+    void pointsChanged(int) override { log << "points"; }
+    void lifeLost(int livesLeft) override { log << QStringLiteral("hide Leben%1").arg(livesLeft + 1); }
+    void crashed() override { log << "stop"; }
+    void wallMoved(int) override { log << "wall"; }
+    void wallRenewed() override { log << "black wall"; }
+    bool stainPictureWanted(int stainPicture) override { return load(ItemPunkt, StainPicturePath(stainPicture)); }
+    bool bonusPictureWanted(Bonus b) override { return load(ItemName(b), LabelledPicture(b)); }
     bool load(const QString& item, const QString& r) {
         log << (item == failingItem ? "failed " : "load ") + item + " " + r;
         return item != failingItem;
     }
-    void drawScene() override { log << "draw"; }
     int count(const QString& line) const { return int(log.count(line)); }
 };
+
+// A tick as the window runs it: the rules, then the frame.
+void WindowTick(GameState& s, Random& r, RecordingEvents& e) {
+    RunTick(s, r, e);
+    e.log << "draw";
+}
 
 GameState Playing(int x, int y, const std::string& direction) {
     GameState s;
@@ -343,7 +353,7 @@ TEST(BonusDraw, MarksExactlyOneBonusOfTheColourPendingAndItsFlag) {
         r.draws = c.draws;
         DrawBonus(s, r);
         for (Bonus b : AllBonuses)
-            EXPECT_EQ(s.bonusY(b), b == c.pending ? Pending : Hidden) << ItemName(b).toStdString();
+            EXPECT_EQ(s.bonusY(b), b == c.pending ? Pending : Hidden) << ItemName(b);
         EXPECT_EQ(r.reseeds, c.reseeds);
         const bool green = c.pending == Bonus::Green12 || c.pending == Bonus::GreenLessSpeed;
         const bool red = c.pending == Bonus::RedWall || c.pending == Bonus::RedMoreSpeed;
@@ -482,7 +492,7 @@ struct PickupTick : ::testing::Test {
         s.StainX = 110;
         s.StainY = 40;
     }
-    void tick() { RunTick(s, r, e); }
+    void tick() { WindowTick(s, r, e); }
 };
 
 TEST_F(PickupTick, ScoresCountsAndPlacesTheNextStainInItsOwnFrame) {
@@ -621,7 +631,7 @@ TEST_F(BonusTick, EachBonusPlaysItsSoundShowsItsNoticeAndTakesEffect) {
         {Bonus::RedWall, "Sounds\\Bonus Wall.wav", "Avoid the wall!"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(ItemName(c.bonus).toStdString());
+        SCOPED_TRACE(ItemName(c.bonus));
         SetUp();
         s.Speed = 10;
         s.Points = 3;
@@ -710,7 +720,7 @@ TEST(CrashHandling, TakesASpareLifeAndItsIconOrEndsTheGame) {
         s.Lives = c.lives;
         ScriptedRandom r;
         RecordingEvents e;
-        RunTick(s, r, e);
+        WindowTick(s, r, e);
         EXPECT_EQ(e.log, c.log);
         EXPECT_EQ(s.Lives, c.livesAfter);
         EXPECT_TRUE(s.Direction.empty());
@@ -751,8 +761,8 @@ TEST(NoticeTexts, AreExactInBothLanguagesAndThePhaseTestsAcceptEither) {
     };
     for (const auto& m : messages) {
         SCOPED_TRACE(m.english);
-        EXPECT_EQ(NoticeText(m.notice, 1), m.english);
-        EXPECT_EQ(NoticeText(m.notice, 2), m.german);
+        EXPECT_EQ(NoticeText(m.notice, Language::English), m.english);
+        EXPECT_EQ(NoticeText(m.notice, Language::German), m.german);
         EXPECT_EQ(NoticeColour(m.notice), m.colour);
     }
     EXPECT_TRUE(ShowsCrashNotice("Leben verloren. Weiter mit der Eingabetaste."));
@@ -761,7 +771,7 @@ TEST(NoticeTexts, AreExactInBothLanguagesAndThePhaseTestsAcceptEither) {
     EXPECT_FALSE(ShowsCrashNotice("Game over. Press Enter to continue. "));
     EXPECT_TRUE(ShowsBonusNotice("Meiden Sie die Mauer!"));
     EXPECT_FALSE(ShowsBonusNotice("Schneller!"));
-    EXPECT_FALSE(ShowsStartHint(NoticeText(Notice::StartHint, 1), 2)) << "only the current language's hint";
+    EXPECT_FALSE(ShowsStartHint(NoticeText(Notice::StartHint, Language::English), Language::German)) << "only the current language's hint";
 }
 
 } // namespace

@@ -20,26 +20,18 @@ struct SoakRandom : Random {
     void reseed() override {} // the draws stay on the seeded sequence
 };
 
-// Keeps what the window would have to act on: the tick's stop and the last notice.
+// Keeps what the window would have to act on: the crash and the last notice.
 // Now and then a picture cannot be loaded, as with a broken file.
 struct SoakEvents : GameEvents {
     explicit SoakEvents(std::uint32_t seed) : failures(seed ^ 0xb17u) {}
     std::mt19937 failures;
     bool stopped = false;
     Notice lastNotice = Notice::StartHint;
-    void playSound(GameSound) override {}
-    void showNotice(Notice n) override { lastNotice = n; }
-    void startNoticeTimer() override {}
-    void startBonusNoticeTimer() override {}
-    void pointsChanged() override {}
-    void hideLifeIcon(int) override {}
-    void stopTick() override { stopped = true; }
-    void wallChanged() override {}
-    void blackenWall() override {}
-    bool loadStainPicture(int) override { return loaded(); }
-    bool loadBonusPicture(Bonus) override { return loaded(); }
+    void notice(Notice n) override { lastNotice = n; }
+    void crashed() override { stopped = true; }
+    bool stainPictureWanted(int) override { return loaded(); }
+    bool bonusPictureWanted(Bonus) override { return loaded(); }
     bool loaded() { return std::uniform_int_distribution<int>(0, 7)(failures) != 0; }
-    void drawScene() override {}
 };
 
 long EnvNumber(const char* name, long fallback) {

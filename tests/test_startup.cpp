@@ -1,6 +1,6 @@
 #include "Fixture.h"
+#include "catalogue/Catalogue.h"
 #include "platform/Jpeg.h"
-#include "shell/Catalogue.h"
 
 #include <QDir>
 #include <QTimer>

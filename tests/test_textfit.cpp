@@ -2,8 +2,8 @@
 // widest names and the longest regional dates all show whole.
 
 #include "Fixture.h"
-#include "game/Notice.h"
 #include "menu/Language.h"
+#include "menu/Notices.h"
 #include "platform/Cp1252.h"
 #include "platform/QtServices.h"
 
@@ -115,7 +115,7 @@ TEST_F(TextFitting, EveryLabelOfBothWindowsShowsEveryCaptionOfBothLanguagesWhole
 }
 
 TEST_F(TextFitting, EveryNoticeShowsWholeInBothLanguages) {
-    for (int language : {1, 2}) {
+    for (Language language : {Language::English, Language::German}) {
         for (Notice n : {Notice::StartHint, Notice::MoreSpeed, Notice::LessSpeed, Notice::NewPoints,
                          Notice::ALotMoreSpeed, Notice::AvoidTheWall, Notice::LifeLost, Notice::GameOver}) {
             form->Status.LHinweis->setText(NoticeText(n, language));

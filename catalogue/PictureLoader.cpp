@@ -1,4 +1,4 @@
-#include "shell/PictureLoader.h"
+#include "catalogue/PictureLoader.h"
 
 #include "platform/Error.h"
 #include "platform/Services.h"

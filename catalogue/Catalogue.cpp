@@ -1,4 +1,4 @@
-#include "shell/Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include "platform/Jpeg.h"
 #include "platform/Surface.h"

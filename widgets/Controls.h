@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TextFit.h"
+#include "widgets/TextFit.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "shell/TextFit.h"
+#include "widgets/TextFit.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace scrubbix {
+
+// The window system's virtual key codes, as the key handlers take them
+// (VirtualKeyOf in widgets/Controls.h makes them from Qt's keys). Letters and
+// digits are their capitals' and digits' character codes.
+inline constexpr int VkReturn = 13;
+inline constexpr int VkEscape = 27;
+inline constexpr int VkLeft = 37;
+inline constexpr int VkUp = 38;
+inline constexpr int VkRight = 39;
+inline constexpr int VkDown = 40;
+
+} // namespace scrubbix
