@@ -77,7 +77,7 @@ void StoreNewEntry(TForm1& form) {
     WriteEntry(form.HighScore.Memo1, form.S.NewEntryRank, form.Entry.Edit1->text(), form.S.Points,
                clock.dateText(clock.now()));
     SetRowColour(form, form.S.NewEntryRank, RowYellow);
-    form.HighScore.Memo1.saveToFile(form.writtenPath(HighScoreFile));
+    form.HighScore.Memo1.saveToFile(PathForWriting(form.services.locations, HighScoreFile));
     FillTable(form);
     ShowPage(form.HighScore.PHighScore);
     form.Entry.Edit1->clear();

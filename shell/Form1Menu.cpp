@@ -1,6 +1,7 @@
 #include "help/FormHelp.h"
 #include "menu/Language.h"
 #include "platform/Jpeg.h"
+#include "platform/Paths.h"
 #include "shell/Catalogue.h"
 #include "shell/Form1.h"
 
@@ -67,7 +68,7 @@ void SwitchLanguage(TForm1& f, int language) {
         f.Menu.Memo3.setText(digit);
     else
         f.Menu.Memo3.setLine(0, digit);
-    f.Menu.Memo3.saveToFile(f.writtenPath(LanguageFile)); // a failure ends the switch here
+    f.Menu.Memo3.saveToFile(PathForWriting(f.services.locations, LanguageFile)); // a failure ends the switch here
     f.ApplyMainCaptions(language);
     ApplyCaptions(f.FormHelp, true, language);
 }
