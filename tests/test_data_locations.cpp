@@ -1,5 +1,6 @@
 #include "Fixture.h"
 #include "InChild.h"
+#include "highscore/HighScoreTable.h"
 #include "platform/Error.h"
 #include "shell/Catalogue.h"
 
@@ -328,9 +329,8 @@ TEST(DataLocationsProbe, WithoutHomeTheErrorNamesThePerUserFileUnderTheUsersHome
     const QString programDir = program.path() + u'/';
     WriteBytes(programDir + LanguageRel, "1\r\n");
     EXPECT_TRUE(scrubbix::testing::PassesInChild(
-        [] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
-                ::_exit(2);
+        [&] {
+            scrubbix::testing::AsUnprivileged(program.path())();
             qunsetenv("HOME");
             qunsetenv("XDG_DATA_HOME");
         },
@@ -547,6 +547,110 @@ TEST(DataLocationsProbe, RootStartingTheProgramAtTheTopNamesItsFilesThere) {
     EXPECT_FALSE(locations.perUser);
     EXPECT_EQ(locations.written(LanguageRel), QStringLiteral("/Language/Language.sbx"));
     EXPECT_EQ(locations.written(HighScoreRel), QStringLiteral("/High Score/High Score.sbx"));
+}
+
+} // namespace
+
+namespace {
+
+// The per-user folder of a test, under an XDG_DATA_HOME of its own.
+class PerUserPins : public DataLocationsTest {
+protected:
+    void SetUp() override {
+        DataLocationsTest::SetUp();
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(player.path()).constData(), 0755);
+        xdgRoot = player.path() + QStringLiteral("/xdg");
+        ASSERT_TRUE(QDir().mkpath(xdgRoot));
+        perUser = xdgRoot + QStringLiteral("/scrubbix/");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(xdgRoot));
+        locations = DataLocationsFor(appDir, false);
+        ASSERT_EQ(locations.writtenDir, perUser);
+    }
+    void TearDown() override {
+        qunsetenv("XDG_DATA_HOME");
+        SetFolderModes(dir.path(), 0755);
+        SetFolderModes(player.path(), 0755);
+        DataLocationsTest::TearDown();
+    }
+    // In a child: the player's data folder is theirs, and where the tests run
+    // as root, they play as nobody.
+    std::function<void()> asPlayer() const {
+        return [tree = xdgRoot] {
+            ::alarm(60); // a hang ends the child, and the test fails
+            scrubbix::testing::AsUnprivileged(tree)();
+        };
+    }
+    QString xdgRoot;
+    QString perUser;
+    DataLocations locations;
+};
+
+TEST_F(PerUserPins, SeedingNeverReplacesAPlayersDanglingLink) {
+    const std::pair<QString, QByteArray> links[] = {{LanguageRel, "gone.sbx"},
+                                                    {HighScoreRel, QFile::encodeName(xdgRoot) + "/nowhere/x.sbx"}};
+    for (const auto& [rel, target] : links) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(perUser + rel).absolutePath()));
+        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(perUser + rel).constData()), 0);
+    }
+    const auto before = Tree(player.path());
+    for (const auto& [rel, target] : links) {
+        SCOPED_TRACE(rel.toStdString());
+        EXPECT_NO_THROW(SeedWrittenFile(locations, rel));
+        char read[512] = {};
+        ASSERT_GT(::readlink(QFile::encodeName(perUser + rel).constData(), read, sizeof read - 1), 0);
+        EXPECT_EQ(QByteArray(read), target) << "still the player's link";
+    }
+    EXPECT_EQ(Tree(player.path()), before) << "nothing made through the links either";
+}
+
+TEST_F(PerUserPins, AProgramFolderWithoutACopyOfTheHighScoreFileGivesTheEmptyTable) {
+    ASSERT_TRUE(QFile::remove(file(HighScoreRel)));
+    TForm1& form = startWith(locations);
+    ASSERT_TRUE(errors.shown.isEmpty()) << errors.shown.join(u'\n').toStdString();
+    form.dispatch([&] { form.LHighScoreMouseUp(); });
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(u'\n').toStdString();
+    EXPECT_EQ(form.HighScore.Memo1.lines(), EmptyTable().lines());
+    EXPECT_TRUE(form.HighScore.PHighScore->isVisibleTo(&form));
+    EXPECT_TRUE(NothingAt(perUser + QStringLiteral("High Score"))) << "reading makes nothing";
+}
+
+TEST_F(PerUserPins, AnUnreadableProgramCopyLeavesNoEmptyPerUserFolderBehind) {
+    ASSERT_EQ(::chmod(QFile::encodeName(file(HighScoreRel)).constData(), 0), 0);
+    EXPECT_TRUE(scrubbix::testing::PassesInChild(asPlayer(), [&] {
+        TForm1& form = startWith(locations);
+        errors.shown.clear();
+        form.dispatch([&] { form.LHighScoreMouseUp(); });
+        EXPECT_EQ(errors.shown, QStringList{QStringLiteral("Cannot open file %1.").arg(file(HighScoreRel))});
+    }));
+    EXPECT_TRUE(NothingAt(perUser + QStringLiteral("High Score")));
+    EXPECT_EQ(ReadBytes(perUser + LanguageRel), readFile(LanguageRel)) << "the readable copy was made";
+}
+
+struct UnsearchableCase {
+    const char* name;
+    bool playersFolder; // the player's own High Score folder, or the program's
+};
+
+TEST_F(PerUserPins, AHighScoreFolderThePlayerCannotSearchIsCannotOpenFileNotFiveEmptySlots) {
+    const UnsearchableCase cases[] = {{"the player's own folder", true}, {"the program's folder", false}};
+    WriteBytes(perUser + HighScoreRel, readFile(HighScoreRel));
+    for (const UnsearchableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = (c.playersFolder ? perUser : appDir) + QStringLiteral("High Score");
+        const QString shut = c.playersFolder ? perUser + HighScoreRel : file(HighScoreRel);
+        if (!c.playersFolder) {
+            ASSERT_TRUE(QDir(perUser + QStringLiteral("High Score")).removeRecursively());
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+        EXPECT_TRUE(scrubbix::testing::PassesInChild(asPlayer(), [&] {
+            TForm1& form = startWith(locations);
+            errors.shown.clear();
+            form.dispatch([&] { form.LHighScoreMouseUp(); });
+            EXPECT_EQ(errors.shown, QStringList{QStringLiteral("Cannot open file %1.").arg(shut)});
+        }));
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
 }
 
 } // namespace
