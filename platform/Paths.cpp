@@ -58,7 +58,7 @@ QString JoinBase(QString folder) {
 }
 
 QString HomeFolder() {
-    const QString home = qEnvironmentVariable("HOME");
+    QString home = qEnvironmentVariable("HOME");
     if (!home.isEmpty())
         return home;
     // Without HOME the user database knows the home folder.
@@ -111,7 +111,7 @@ void SeedWrittenFile(const DataLocations& locations, const QString& relativePath
 }
 
 QString PathForWriting(const DataLocations& locations, const QString& relativePath) {
-    const QString target = locations.written(relativePath);
+    QString target = locations.written(relativePath);
     // The player's folder is theirs to be made, whatever the program's folder holds;
     // beside the program a missing folder stays the game's own error.
     if (locations.perUser && !QDir().mkpath(QFileInfo(target).absolutePath()))
