@@ -39,7 +39,8 @@ public:
     int newEntryRank() const { return newEntryRank_; } // of the last insert; 0 before
 
     // Replaces the file whole; throws "Cannot create file <path>", the file left as it was.
-    void save() const { lines_.saveToFile(path()); }
+    // Per user, the file's folder is made first where it is missing.
+    void save() const { lines_.saveToFile(PathForWriting(locations_, HighScoreFile)); }
 
     const TextHolder& table() const { return lines_; }
     QString name(int rank) const { return lines_.line(NameLine(rank)); }

@@ -31,8 +31,9 @@ public:
     // Throws "Cannot open file <path>" and leaves the lines as they were. A file
     // unchanged since the last read is not read again.
     void load() { lines_.loadFromFile(path()); }
-    // Replaces the file whole; throws "Cannot create file <path>".
-    void save() const { lines_.saveToFile(path()); }
+    // Replaces the file whole; throws "Cannot create file <path>". Per user, the
+    // file's folder is made first where it is missing.
+    void save() const { lines_.saveToFile(PathForWriting(locations_, LanguageFileName)); }
 
     // The language the first line names: exactly "1" or "2"; anything else names none.
     std::optional<Language> language() const;

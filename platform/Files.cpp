@@ -17,14 +17,39 @@
 #include <utility>
 
 namespace scrubbix {
+
+FileCalls SystemFileCalls() {
+    return {
+        [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+        ::write,
+        ::fsync,
+        ::close,
+        ::rename,
+        [](const char* path, struct stat* st) { return ::stat(path, st); },
+        [](int fd, struct stat* st) { return ::fstat(fd, st); },
+        [] {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+        },
+    };
+}
+
+FileCalls& CurrentFileCalls() {
+    static FileCalls calls = SystemFileCalls();
+    return calls;
+}
+
 namespace {
+
+const FileCalls& Sys() { return CurrentFileCalls(); }
 
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0)
-            ::close(fd_);
+            Sys().close(fd_);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -32,7 +57,7 @@ public:
     // Closes now and tells whether the kernel reported no error.
     bool close() {
         const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0;
+        return Sys().close(fd) == 0;
     }
 
 private:
@@ -73,11 +98,11 @@ QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* si
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     // Looked at before opening, so that a device is never opened and a FIFO never waited on.
-    if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !Readable(st, cap))
+    if (name.isEmpty() || Sys().stat(name.constData(), &st) != 0 || !Readable(st, cap))
         throw GameError::cannotOpen(path);
     // Non-blocking, should a FIFO take the file's place in between; fstat sees what was opened.
-    Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !Readable(st, cap))
+    Descriptor fd(Sys().open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    if (fd.get() < 0 || Sys().fstat(fd.get(), &st) != 0 || !Readable(st, cap))
         throw GameError::cannotOpen(path);
     // A file that grows while it is read is read to the cap and one byte more, never further.
     QByteArray bytes;
@@ -93,7 +118,7 @@ QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* si
 bool WriteAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        const ssize_t n = Sys().write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -104,7 +129,7 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 }
 
 // A file system that cannot sync (EINVAL) has nothing more to write out.
-bool Flushed(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
+bool Flushed(int fd) { return Sys().fsync(fd) == 0 || errno == EINVAL; }
 
 bool ProcessGone(qint64 pid) { return pid > 0 && pid <= INT_MAX && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
 
@@ -136,17 +161,13 @@ void RemoveStaleTemporaries(const QByteArray& folder, const QString& fileName) {
 bool StampOf(const QString& path, FileStamp* stamp) {
     struct stat st {};
     const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty() || ::stat(name.constData(), &st) != 0)
+    if (name.isEmpty() || Sys().stat(name.constData(), &st) != 0)
         return false;
     *stamp = StampFrom(st);
     return true;
 }
 
-bool StampSettled(const FileStamp& stamp) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec - stamp.changedNs > SettledAfterNs;
-}
+bool StampSettled(const FileStamp& stamp) { return Sys().nowNs() - stamp.changedNs > SettledAfterNs; }
 
 QByteArray ReadFileCapped(const QString& path, qint64 cap, FileStamp* stamp) {
     return ReadChecked(path, cap, cap + 1, nullptr, stamp);
@@ -172,7 +193,7 @@ void WriteFileSafely(const QString& path, const QByteArray& bytes) {
             std::free(resolved);
         }
     }
-    const bool exists = ::stat(target.constData(), &st) == 0;
+    const bool exists = Sys().stat(target.constData(), &st) == 0;
     if (!exists && errno != ENOENT)
         throw GameError::cannotCreate(path);
     // Replacing by rename would get past a read-only file; it must stay as it is.
@@ -185,7 +206,7 @@ void WriteFileSafely(const QString& path, const QByteArray& bytes) {
     RemoveStaleTemporaries(folder, fileName);
     const QByteArray temporary = folder + '/' + QFile::encodeName(TemporaryNameFor(fileName, ::getpid()));
 
-    Descriptor fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666));
+    Descriptor fd(Sys().open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666));
     if (fd.get() < 0)
         throw GameError::cannotCreate(path);
     bool ok = true;
@@ -198,15 +219,15 @@ void WriteFileSafely(const QString& path, const QByteArray& bytes) {
     // Every write, the flush to disk and the close are checked before the file is replaced.
     ok = ok && WriteAll(fd.get(), bytes) && Flushed(fd.get());
     ok = fd.close() && ok;
-    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
+    ok = ok && Sys().rename(temporary.constData(), target.constData()) == 0;
     if (!ok) {
         ::unlink(temporary.constData());
         throw GameError::cannotCreate(path);
     }
     // The new name itself reaches the disk with the folder.
-    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor dir(Sys().open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (dir.get() >= 0)
-        ::fsync(dir.get());
+        Sys().fsync(dir.get());
 }
 
 } // namespace scrubbix

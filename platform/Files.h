@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace scrubbix {
 
 // The largest file the game reads, by kind. Every delivered file fits many
@@ -54,5 +57,23 @@ void WriteFileSafely(const QString& path, const QByteArray& bytes);
 // The name of the temporary file a write of `fileName` by process `pid` uses
 // in the same folder.
 QString TemporaryNameFor(const QString& fileName, qint64 pid);
+
+// The system calls that reading, writing and stamping files go through, and the
+// wall clock the settled rule reads. The game keeps the system's own; tests put
+// failing, recording or coarse-timed ones in their place to show what a failed
+// flush, a growing file or a file system's time step does.
+struct FileCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*write)(int fd, const void* bytes, size_t count);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+    int (*stat)(const char* path, struct stat* st);
+    int (*fstat)(int fd, struct stat* st);
+    qint64 (*nowNs)(); // the wall clock in nanoseconds since 1970
+};
+
+FileCalls SystemFileCalls();
+FileCalls& CurrentFileCalls();
 
 } // namespace scrubbix

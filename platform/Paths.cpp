@@ -6,11 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cerrno>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace scrubbix {
 
@@ -27,22 +28,56 @@ QString DataPath(const QString& appDir, const QString& relativePath) {
     return appDir + rel;
 }
 
-bool ProgramFolderWritable(const QString& programDir) {
+bool ProgramFolderWritable(const QString& programDir, AccessCall access) {
     // access() answers for this process as it is: a read-only file system, or
     // folders owned by root for an ordinary player, count as not writable.
-    for (const char* folder : {"Language", "High Score"}) {
-        const QByteArray path = QFile::encodeName(programDir + QLatin1String(folder));
-        if (::access(path.constData(), W_OK | X_OK) != 0 || !QFileInfo(programDir + QLatin1String(folder)).isDir())
+    const auto writable = [access](const QString& folder) {
+        return access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    };
+    bool missing = false;
+    for (const char* name : {"Language", "High Score"}) {
+        const QString folder = programDir + QLatin1String(name);
+        if (NothingAt(folder))
+            missing = true;
+        else if (!QFileInfo(folder).isDir() || !writable(folder))
             return false;
     }
-    return true;
+    // A folder the program lacks is the game's own missing-folder error, beside
+    // the program, as long as the program's folder itself can be written.
+    return !missing || writable(programDir);
 }
 
+namespace {
+
+// An absolute folder without trailing separators; the root stays empty so that
+// joining "/name" to it never doubles the separator.
+QString JoinBase(QString folder) {
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+QString HomeFolder() {
+    QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return home;
+    // Without HOME the user database knows the home folder.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return QFile::decodeName(found->pw_dir);
+    return QStringLiteral("/");
+}
+
+} // namespace
+
 QString PerUserDir() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir + QStringLiteral("scrubbix/");
+    // A relative data home would depend on the working folder; it is ignored.
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!base.startsWith(u'/'))
+        base = JoinBase(HomeFolder()) + QStringLiteral("/.local/share");
+    return JoinBase(base) + QStringLiteral("/scrubbix/");
 }
 
 DataLocations DataLocationsFor(const QString& programDir, bool programFolderWritable) {
@@ -53,7 +88,7 @@ DataLocations DataLocationsFor(const QString& programDir, bool programFolderWrit
 
 DataLocations DecideDataLocations(const QString& executableFilePath) {
     const QString programDir = AppDirFrom(executableFilePath);
-    return DataLocationsFor(programDir, ProgramFolderWritable(programDir));
+    return DataLocationsFor(programDir, ProgramFolderWritable(programDir, ::access));
 }
 
 void SeedWrittenFile(const DataLocations& locations, const QString& relativePath) {
@@ -61,15 +96,27 @@ void SeedWrittenFile(const DataLocations& locations, const QString& relativePath
         return;
     const QString target = locations.written(relativePath);
     const QString source = locations.read(relativePath);
-    // A file, link or folder of the player's own is theirs; never replaced.
-    const QFileInfo own(target);
-    if (own.exists() || own.isSymLink() || !QFileInfo::exists(source))
+    // Anything of the player's own at that name, a dangling link or a folder
+    // that cannot be searched included, is theirs: never replaced. A plain file
+    // where a folder belongs holds nothing of theirs; the copy then reports it.
+    struct stat own {};
+    if (::lstat(QFile::encodeName(target).constData(), &own) == 0 || (errno != ENOENT && errno != ENOTDIR) ||
+        NothingAt(source))
         return;
     // Read first: a copy that cannot be read leaves nothing half-made behind.
     const QByteArray bytes = ReadFileCapped(source, TextFileCap);
-    if (!QDir().mkpath(own.absolutePath()))
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         throw GameError::cannotCreate(target);
     WriteFileSafely(target, bytes);
+}
+
+QString PathForWriting(const DataLocations& locations, const QString& relativePath) {
+    QString target = locations.written(relativePath);
+    // The player's folder is theirs to be made, whatever the program's folder holds;
+    // beside the program a missing folder stays the game's own error.
+    if (locations.perUser && !QDir().mkpath(QFileInfo(target).absolutePath()))
+        throw GameError::cannotCreate(target);
+    return target;
 }
 
 bool NothingAt(const QString& path) {

@@ -25,11 +25,19 @@ struct DataLocations {
     QString written(const QString& relativePath) const { return DataPath(writtenDir, relativePath); }
 };
 
-// True when the program's Language and High Score folders can both be written
-// by this process.
-bool ProgramFolderWritable(const QString& programDir);
+// The system's access(), or a stand-in for it.
+using AccessCall = int (*)(const char* path, int mode);
 
-// The per-user folder: $XDG_DATA_HOME/scrubbix/, by default ~/.local/share/scrubbix/.
+// True when the game's written files stay beside the program: its Language and
+// High Score folders are folders this process can write, or one of them is
+// missing and the program's folder itself can be written (the game's own
+// missing-folder errors then name the files beside the program). Anything else
+// (a read-only file system, root's folders for a player) is not writable.
+bool ProgramFolderWritable(const QString& programDir, AccessCall access);
+
+// The per-user folder: $XDG_DATA_HOME/scrubbix/ where that is an absolute path,
+// otherwise $HOME/.local/share/scrubbix/, the home folder taken from the user
+// database when HOME is unset or empty.
 QString PerUserDir();
 
 // Beside the program when its folder can be written, otherwise per user.
@@ -39,9 +47,15 @@ DataLocations DecideDataLocations(const QString& executableFilePath);
 // Gives the player a written file of their own before its first use: copies the
 // program folder's copy into the per-user folder (creating the folder) when the
 // player has none yet. Nothing to do beside the program, for a file the player
-// already has, or when the program folder has no copy either.
+// already has (anything at that name, even a dangling link), or when nothing is
+// there in the program folder either.
 // Throws "Cannot open file <program folder's copy>" or "Cannot create file <per-user file>".
 void SeedWrittenFile(const DataLocations& locations, const QString& relativePath);
+
+// The file a write of a written file goes to. Per user, its folder (and the
+// per-user folder) is made first when missing, with the usual mode; beside the
+// program nothing is made. Throws "Cannot create file <per-user file>".
+QString PathForWriting(const DataLocations& locations, const QString& relativePath);
 
 // True when nothing at all has that name, not even a broken link: the file, or a
 // folder on its way, is missing. Something there that cannot be read is not.

@@ -1,5 +1,8 @@
 #include "Fixture.h"
+#include "InChild.h"
 #include "catalogue/Catalogue.h"
+#include "highscore/HighScoreTable.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -8,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,13 +257,400 @@ TEST_F(DataLocationsTest, AReadOnlyProgramFolderSendsAnOrdinaryPlayersFilesToThe
         ::chmod(QFile::encodeName(it.next()).constData(), 0755);
 }
 
-TEST(DataLocationsProbe, AProgramFolderWithoutItsWrittenFoldersIsNotWritable) {
+TEST(DataLocationsProbe, AProgramFolderLackingAWrittenFolderIsWritableWhenTheProgramFolderIs) {
     QTemporaryDir dir;
     const QString programDir = dir.path() + u'/';
     QDir().mkpath(programDir + QStringLiteral("Language"));
-    EXPECT_FALSE(ProgramFolderWritable(programDir)) << "High Score/ is missing";
+    EXPECT_TRUE(ProgramFolderWritable(programDir, ::access))
+        << "High Score/ is missing in a folder this process writes";
+    const AccessCall readOnly = [](const char* path, int mode) {
+        return (mode & W_OK) != 0 ? (errno = EROFS, -1) : ::access(path, mode);
+    };
+    EXPECT_FALSE(ProgramFolderWritable(programDir, readOnly)) << "and where it cannot be written";
     QDir().mkpath(programDir + QStringLiteral("High Score"));
-    EXPECT_TRUE(ProgramFolderWritable(programDir));
+    EXPECT_TRUE(ProgramFolderWritable(programDir, ::access));
+    EXPECT_FALSE(ProgramFolderWritable(programDir, readOnly));
+}
+
+} // namespace
+
+namespace {
+
+QString HomeFromUserDatabase() {
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw ? QFile::decodeName(pw->pw_dir) : QString();
+}
+
+// The per-user folder from the environment: only an absolute XDG_DATA_HOME
+// counts, the home folder comes from the user database when HOME is unset, and
+// no join doubles a separator.
+struct PerUserDirCase {
+    const char* name;
+    std::optional<QString> xdg;
+    std::optional<QString> home; // "<db>" stands for the user database's home
+    QString expected;
+};
+
+TEST(DataLocationsProbe, ThePerUserFolderComesFromAnAbsoluteDataHomeOrTheHomeFolder) {
+    const QString db = HomeFromUserDatabase();
+    ASSERT_FALSE(db.isEmpty());
+    const QString dbBase = db.endsWith(u'/') ? db.chopped(1) : db;
+    const PerUserDirCase cases[] = {
+        {"absolute XDG_DATA_HOME", "/data/x", "/home/p", "/data/x/scrubbix/"},
+        {"absolute XDG_DATA_HOME with a trailing slash", "/data/x/", "/home/p", "/data/x/scrubbix/"},
+        {"XDG_DATA_HOME at the root", "/", "/home/p", "/scrubbix/"},
+        {"relative XDG_DATA_HOME is ignored", "rel/data", "/home/p", "/home/p/.local/share/scrubbix/"},
+        {"a dot XDG_DATA_HOME is ignored", "./data", "/home/p", "/home/p/.local/share/scrubbix/"},
+        {"empty XDG_DATA_HOME", "", "/home/p", "/home/p/.local/share/scrubbix/"},
+        {"XDG_DATA_HOME unset", std::nullopt, "/home/p", "/home/p/.local/share/scrubbix/"},
+        {"HOME with a trailing slash", std::nullopt, "/home/p/", "/home/p/.local/share/scrubbix/"},
+        {"HOME at the root", std::nullopt, "/", "/.local/share/scrubbix/"},
+        {"HOME unset: the user database", std::nullopt, std::nullopt, dbBase + "/.local/share/scrubbix/"},
+        {"HOME empty: the user database", std::nullopt, "", dbBase + "/.local/share/scrubbix/"},
+        {"relative XDG_DATA_HOME, HOME unset", "rel", std::nullopt, dbBase + "/.local/share/scrubbix/"},
+    };
+    for (const PerUserDirCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(PerUserDir(), c.expected);
+        EXPECT_FALSE(PerUserDir().contains(QStringLiteral("//")));
+    }
+}
+
+// A player without HOME in a system-wide install: the error box names the
+// per-user file under the home folder of the user database, with single separators.
+TEST(DataLocationsProbe, WithoutHomeTheErrorNamesThePerUserFileUnderTheUsersHome) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to become a player whose home folder does not exist";
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    ::chmod(QFile::encodeName(program.path()).constData(), 0755);
+    const QString programDir = program.path() + u'/';
+    WriteBytes(programDir + LanguageRel, "1\r\n");
+    EXPECT_TRUE(scrubbix::testing::PassesInChild(
+        [&] {
+            scrubbix::testing::AsUnprivileged(program.path())();
+            qunsetenv("HOME");
+            qunsetenv("XDG_DATA_HOME");
+        },
+        [&] {
+            const QString home = HomeFromUserDatabase();
+            ASSERT_FALSE(home.isEmpty());
+            ASSERT_FALSE(QFileInfo::exists(home)) << "nobody's home is expected not to exist";
+            const QString expected =
+                (home == u'/' ? QString() : home) + QStringLiteral("/.local/share/scrubbix/") + LanguageRel;
+            const DataLocations locations = DataLocationsFor(programDir, false);
+            EXPECT_EQ(locations.written(LanguageRel), expected);
+            QString shown;
+            try {
+                SeedWrittenFile(locations, LanguageRel);
+            } catch (const GameError& e) {
+                shown = e.text();
+            }
+            EXPECT_EQ(shown, "Cannot create file " + expected);
+        }));
+}
+
+} // namespace
+
+namespace {
+
+// Every entry under a folder, folders included, with the bytes of each file.
+std::map<QString, QByteArray> Tree(const QString& root) {
+    std::map<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries[QDir(root).relativeFilePath(path)] = QFileInfo(path).isDir() ? QByteArray("<folder>") : ReadBytes(path);
+    }
+    return entries;
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// Every folder of a tree, its root included, gets `mode`.
+void SetFolderModes(const QString& root, mode_t mode) {
+    ::chmod(QFile::encodeName(root).constData(), mode);
+    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ::chmod(QFile::encodeName(it.next()).constData(), mode);
+}
+
+// Who plays: the tests' own user, root only, or an ordinary player (nobody
+// where the tests run as root, who gets past any permission bits).
+enum class Who { Self, Root, Player };
+
+struct BoundaryCase {
+    const char* name;
+    bool language;           // the program folder has Language/
+    bool highScore;          // and High Score/
+    mode_t programMode;      // the program folder's own mode
+    mode_t folderMode;       // the mode of the two folders where they are
+    Who who;                 //
+    bool playerOwnsProgram;  // the program's folders belong to the player
+    bool readOnlyFileSystem; // the program folder lies on a read-only file system
+    bool perUser;            // expected: the written files live per user
+};
+
+const BoundaryCase BoundaryCases[] = {
+    {"both folders writable", true, true, 0755, 0755, Who::Player, true, false, false},
+    {"Language missing in a writable folder", false, true, 0755, 0755, Who::Player, true, false, false},
+    {"High Score missing in a writable folder", true, false, 0755, 0755, Who::Player, true, false, false},
+    {"High Score missing in a read-only folder", true, false, 0555, 0755, Who::Player, true, false, true},
+    {"both folders read-only", true, true, 0755, 0555, Who::Player, true, false, true},
+    {"a read-only file system", true, true, 0755, 0755, Who::Self, false, true, true},
+    {"root in a root-owned folder", true, true, 0755, 0755, Who::Root, false, false, false},
+    {"a player in a root-owned folder", true, true, 0755, 0755, Who::Player, false, false, true},
+};
+
+void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.name; }
+
+// Makes the program folder read-only for this child alone: a read-only bind of
+// it where mounts are allowed, otherwise an access() that answers as one would.
+bool MountReadOnly(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+int ReadOnlyAccess(const char* path, int mode) {
+    if ((mode & W_OK) != 0) {
+        errno = EROFS;
+        return -1;
+    }
+    return ::access(path, mode);
+}
+
+class Boundary : public DataLocationsTest, public ::testing::WithParamInterface<BoundaryCase> {};
+
+// Where the language read reports, where a switch writes and where a store
+// writes, with the program's own copies of both files deleted: exact paths,
+// the usual modes, and nothing written in the other place.
+TEST_P(Boundary, TheWrittenFilesLieBesideTheProgramOrPerUserAndNowhereElse) {
+    const BoundaryCase& c = GetParam();
+    const bool root = ::geteuid() == 0;
+    if ((c.who == Who::Root || !c.playerOwnsProgram) && !root)
+        GTEST_SKIP() << "needs root";
+    const bool asNobody = c.who == Who::Player && root;
+
+    const QString home = player.path() + QStringLiteral("/home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    ::chmod(QFile::encodeName(player.path()).constData(), 0755);
+    QFile::remove(file(LanguageRel));
+    QFile::remove(file(HighScoreRel));
+    if (!c.language) {
+        ASSERT_TRUE(QDir(file(QStringLiteral("Language"))).removeRecursively());
+    }
+    if (!c.highScore) {
+        ASSERT_TRUE(QDir(file(QStringLiteral("High Score"))).removeRecursively());
+    }
+    if (asNobody) {
+        ASSERT_EQ(::chown(QFile::encodeName(home).constData(), Nobody, Nobody), 0);
+        if (c.playerOwnsProgram) {
+            QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), Nobody, Nobody), 0);
+            while (it.hasNext())
+                ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), Nobody, Nobody), 0);
+        }
+    }
+    SetFolderModes(dir.path(), c.folderMode);
+    ::chmod(QFile::encodeName(dir.path()).constData(), c.programMode);
+    const auto programBefore = Tree(dir.path());
+
+    const QString writtenDir = c.perUser ? home + QStringLiteral("/.local/share/scrubbix/") : appDir;
+    const QString language = writtenDir + LanguageRel;
+    const QString highScore = writtenDir + HighScoreRel;
+    const bool languageFolder = c.perUser || c.language;
+    const bool highScoreFolder = c.perUser || c.highScore;
+
+    EXPECT_TRUE(scrubbix::testing::PassesInChild(
+        [&] {
+            ::alarm(60); // a hang ends the child, and the test fails
+            ::umask(027);
+            qputenv("HOME", QFile::encodeName(home));
+            qunsetenv("XDG_DATA_HOME");
+            if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+                ::_exit(2);
+        },
+        [&] {
+            const DataLocations locations =
+                c.readOnlyFileSystem && !MountReadOnly(dir.path())
+                    ? DataLocationsFor(appDir, ProgramFolderWritable(appDir, ReadOnlyAccess))
+                    : DecideDataLocations(appDir + QStringLiteral("scrubbix"));
+            EXPECT_EQ(locations.perUser, c.perUser);
+            TForm1& form = startWith(locations);
+            EXPECT_EQ(errors.shown, QStringList{QStringLiteral("Cannot open file %1.").arg(language)})
+                << "the language read";
+            errors.shown.clear();
+            form.dispatch([&] { form.LGermanClick(); });
+            EXPECT_EQ(errors.shown, languageFolder
+                                        ? QStringList()
+                                        : QStringList{QStringLiteral("Cannot create file %1.").arg(language)})
+                << "the switch";
+            errors.shown.clear();
+            StoreResult(form, QStringLiteral("Anna"));
+            EXPECT_EQ(errors.shown, highScoreFolder
+                                        ? QStringList()
+                                        : QStringList{QStringLiteral("Cannot create file %1.").arg(highScore)})
+                << "the store";
+        }));
+
+    if (languageFolder) {
+        EXPECT_EQ(ReadBytes(language), "2\r\n");
+        EXPECT_EQ(ModeOf(language), 0640u) << "0666 less the umask";
+    }
+    if (highScoreFolder) {
+        const QByteArray table = ReadBytes(highScore);
+        EXPECT_TRUE(table.startsWith("Anna\r\n5\r\n")) << table.toStdString();
+        EXPECT_EQ(table.count("\r\n"), 15);
+        EXPECT_EQ(ModeOf(highScore), 0640u) << "0666 less the umask";
+    }
+    if (c.perUser) {
+        for (const QString& folder :
+             {writtenDir, writtenDir + QStringLiteral("Language"), writtenDir + QStringLiteral("High Score")})
+            EXPECT_EQ(ModeOf(folder), 0750u) << folder.toStdString();
+        EXPECT_EQ(Tree(dir.path()), programBefore) << "the program folder is never written";
+    } else {
+        EXPECT_TRUE(Tree(home).empty()) << "nothing per user";
+        auto expected = programBefore;
+        if (languageFolder)
+            expected[LanguageRel] = ReadBytes(language);
+        if (highScoreFolder)
+            expected[HighScoreRel] = ReadBytes(highScore);
+        EXPECT_EQ(Tree(dir.path()), expected) << "only the two files beside the program";
+    }
+    SetFolderModes(dir.path(), 0755); // lets the folders be removed again
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Boundary, ::testing::ValuesIn(BoundaryCases),
+                         [](const ::testing::TestParamInfo<BoundaryCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// Root starting the program at the top of the file system: AppDir is "/", and
+// the files it lacks are named there, with single separators.
+TEST(DataLocationsProbe, RootStartingTheProgramAtTheTopNamesItsFilesThere) {
+    EXPECT_EQ(AppDirFrom(QStringLiteral("/scrubbix")), QStringLiteral("/"));
+    if (::geteuid() != 0 || ::access("/", W_OK) != 0 || !NothingAt(QStringLiteral("/Language")) ||
+        !NothingAt(QStringLiteral("/High Score")))
+        GTEST_SKIP() << "needs root, a writable / and no written folders there";
+    const DataLocations locations = DecideDataLocations(QStringLiteral("/scrubbix"));
+    EXPECT_FALSE(locations.perUser);
+    EXPECT_EQ(locations.written(LanguageRel), QStringLiteral("/Language/Language.sbx"));
+    EXPECT_EQ(locations.written(HighScoreRel), QStringLiteral("/High Score/High Score.sbx"));
+}
+
+} // namespace
+
+namespace {
+
+// The per-user folder of a test, under an XDG_DATA_HOME of its own.
+class PerUserPins : public DataLocationsTest {
+protected:
+    void SetUp() override {
+        DataLocationsTest::SetUp();
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(player.path()).constData(), 0755);
+        xdgRoot = player.path() + QStringLiteral("/xdg");
+        ASSERT_TRUE(QDir().mkpath(xdgRoot));
+        perUser = xdgRoot + QStringLiteral("/scrubbix/");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(xdgRoot));
+        locations = DataLocationsFor(appDir, false);
+        ASSERT_EQ(locations.writtenDir, perUser);
+    }
+    void TearDown() override {
+        qunsetenv("XDG_DATA_HOME");
+        SetFolderModes(dir.path(), 0755);
+        SetFolderModes(player.path(), 0755);
+        DataLocationsTest::TearDown();
+    }
+    // In a child: the player's data folder is theirs, and where the tests run
+    // as root, they play as nobody.
+    std::function<void()> asPlayer() const {
+        return [tree = xdgRoot] {
+            ::alarm(60); // a hang ends the child, and the test fails
+            scrubbix::testing::AsUnprivileged(tree)();
+        };
+    }
+    QString xdgRoot;
+    QString perUser;
+    DataLocations locations;
+};
+
+TEST_F(PerUserPins, SeedingNeverReplacesAPlayersDanglingLink) {
+    const std::pair<QString, QByteArray> links[] = {{LanguageRel, "gone.sbx"},
+                                                    {HighScoreRel, QFile::encodeName(xdgRoot) + "/nowhere/x.sbx"}};
+    for (const auto& [rel, target] : links) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(perUser + rel).absolutePath()));
+        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(perUser + rel).constData()), 0);
+    }
+    const auto before = Tree(player.path());
+    for (const auto& [rel, target] : links) {
+        SCOPED_TRACE(rel.toStdString());
+        EXPECT_NO_THROW(SeedWrittenFile(locations, rel));
+        char read[512] = {};
+        ASSERT_GT(::readlink(QFile::encodeName(perUser + rel).constData(), read, sizeof read - 1), 0);
+        EXPECT_EQ(QByteArray(read), target) << "still the player's link";
+    }
+    EXPECT_EQ(Tree(player.path()), before) << "nothing made through the links either";
+}
+
+TEST_F(PerUserPins, AProgramFolderWithoutACopyOfTheHighScoreFileGivesTheEmptyTable) {
+    ASSERT_TRUE(QFile::remove(file(HighScoreRel)));
+    TForm1& form = startWith(locations);
+    ASSERT_TRUE(errors.shown.isEmpty()) << errors.shown.join(u'\n').toStdString();
+    form.dispatch([&] { form.LHighScoreMouseUp(); });
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(u'\n').toStdString();
+    EXPECT_EQ(form.HighScore.Scores.table().lines(), EmptyTable().lines());
+    EXPECT_TRUE(form.HighScore.PHighScore->isVisibleTo(&form));
+    EXPECT_TRUE(NothingAt(perUser + QStringLiteral("High Score"))) << "reading makes nothing";
+}
+
+TEST_F(PerUserPins, AnUnreadableProgramCopyLeavesNoEmptyPerUserFolderBehind) {
+    ASSERT_EQ(::chmod(QFile::encodeName(file(HighScoreRel)).constData(), 0), 0);
+    EXPECT_TRUE(scrubbix::testing::PassesInChild(asPlayer(), [&] {
+        TForm1& form = startWith(locations);
+        errors.shown.clear();
+        form.dispatch([&] { form.LHighScoreMouseUp(); });
+        EXPECT_EQ(errors.shown, QStringList{QStringLiteral("Cannot open file %1.").arg(file(HighScoreRel))});
+    }));
+    EXPECT_TRUE(NothingAt(perUser + QStringLiteral("High Score")));
+    EXPECT_EQ(ReadBytes(perUser + LanguageRel), readFile(LanguageRel)) << "the readable copy was made";
+}
+
+struct UnsearchableCase {
+    const char* name;
+    bool playersFolder; // the player's own High Score folder, or the program's
+};
+
+TEST_F(PerUserPins, AHighScoreFolderThePlayerCannotSearchIsCannotOpenFileNotFiveEmptySlots) {
+    const UnsearchableCase cases[] = {{"the player's own folder", true}, {"the program's folder", false}};
+    WriteBytes(perUser + HighScoreRel, readFile(HighScoreRel));
+    for (const UnsearchableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = (c.playersFolder ? perUser : appDir) + QStringLiteral("High Score");
+        const QString shut = c.playersFolder ? perUser + HighScoreRel : file(HighScoreRel);
+        if (!c.playersFolder) {
+            ASSERT_TRUE(QDir(perUser + QStringLiteral("High Score")).removeRecursively());
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+        EXPECT_TRUE(scrubbix::testing::PassesInChild(asPlayer(), [&] {
+            TForm1& form = startWith(locations);
+            errors.shown.clear();
+            form.dispatch([&] { form.LHighScoreMouseUp(); });
+            EXPECT_EQ(errors.shown, QStringList{QStringLiteral("Cannot open file %1.").arg(shut)});
+        }));
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
 }
 
 } // namespace

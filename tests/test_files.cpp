@@ -11,9 +11,13 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace scrubbix;
 using scrubbix::testing::AsUnprivileged;
@@ -272,6 +276,299 @@ TEST(FileWriting, RemovesOnlyTheStaleTemporaryFilesOfThatFile) {
     expected.sort();
     EXPECT_EQ(Entries(dir.path()), expected);
     EXPECT_EQ(ReadBytes(path), kNew);
+}
+
+// Other file calls in place for the length of a scope.
+class ScopedFileCalls {
+public:
+    explicit ScopedFileCalls(const FileCalls& calls) : saved_(CurrentFileCalls()) { CurrentFileCalls() = calls; }
+    ~ScopedFileCalls() { CurrentFileCalls() = saved_; }
+    ScopedFileCalls(const ScopedFileCalls&) = delete;
+    ScopedFileCalls& operator=(const ScopedFileCalls&) = delete;
+
+private:
+    FileCalls saved_;
+};
+
+// A file that grows right after it was looked at, while it is read: a player's
+// editor or a second game still writing it.
+struct Growth {
+    QByteArray path;
+    qint64 by = 0;
+};
+Growth growth;
+
+FileCalls GrowingAfterTheLook() {
+    FileCalls calls = SystemFileCalls();
+    calls.fstat = [](int fd, struct stat* st) {
+        const int result = ::fstat(fd, st);
+        if (growth.by > 0) {
+            const int out = ::open(growth.path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            const QByteArray more(growth.by, 'x');
+            EXPECT_EQ(::write(out, more.constData(), size_t(more.size())), more.size());
+            ::close(out);
+            growth.by = 0;
+        }
+        return result;
+    };
+    return calls;
+}
+
+struct GrowthCase {
+    const char* name;
+    qint64 cap;
+    qint64 size; // when looked at
+    qint64 by;   // grown while read
+    bool read;   // read whole, grown bytes included; otherwise refused
+};
+
+TEST(FileReading, AFileThatGrowsPastItsCapWhileReadIsRefusedNotReturnedCut) {
+    QTemporaryDir dir;
+    const GrowthCase cases[] = {
+        {"grows within the cap", 100, 90, 10, true},
+        {"grows one byte past the cap", 100, 90, 11, false},
+        {"at the cap, grows one byte", 100, 100, 1, false},
+        {"empty when looked at, grows far past", 100, 0, 4096, false},
+        {"a text file just under its cap grows past it", TextFileCap, TextFileCap - 1, 2, false},
+    };
+    const ScopedFileCalls calls(GrowingAfterTheLook());
+    for (const GrowthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("Language.sbx");
+        WriteBytes(path, QByteArray(c.size, '1'));
+        growth = {Name(path), c.by};
+        if (c.read) {
+            EXPECT_EQ(ReadFileCapped(path, c.cap).size(), c.size + c.by);
+        } else {
+            EXPECT_TRUE(RefusedAsCannotOpen(path, [&] { ReadFileCapped(path, c.cap); }));
+        }
+        if (c.cap == TextFileCap) {
+            growth = {Name(path), c.by};
+            WriteBytes(path, QByteArray(c.size, '1'));
+            EXPECT_TRUE(RefusedAsCannotOpen(path, [&] { TextHolder().loadFromFile(path); }));
+        }
+    }
+}
+
+// What a write did to its temporary file, in order, and the one call made to fail.
+struct WriteLog {
+    std::vector<std::string> calls;
+    int temporary = -1;
+    std::string failing;
+    int error = 0;
+};
+WriteLog writeLog;
+
+// Fails as asked when `name` is the call that is to fail.
+int Failing(const char* name, int result) {
+    if (writeLog.failing != name)
+        return result;
+    errno = writeLog.error;
+    return -1;
+}
+
+FileCalls RecordingWrites() {
+    FileCalls calls = SystemFileCalls();
+    calls.open = [](const char* path, int flags, mode_t mode) {
+        const int fd = ::open(path, flags, mode);
+        if (QByteArray(path).endsWith(".tmp") && fd >= 0) {
+            writeLog.temporary = fd;
+            writeLog.calls.emplace_back("open");
+        }
+        return fd;
+    };
+    calls.write = [](int fd, const void* bytes, size_t count) -> ssize_t {
+        if (fd != writeLog.temporary)
+            return ::write(fd, bytes, count);
+        if (writeLog.calls.back() != "write")
+            writeLog.calls.emplace_back("write");
+        return writeLog.failing == "write" ? Failing("write", 0) : ::write(fd, bytes, count);
+    };
+    calls.fsync = [](int fd) {
+        if (fd != writeLog.temporary)
+            return ::fsync(fd);
+        writeLog.calls.emplace_back("fsync");
+        return Failing("fsync", ::fsync(fd));
+    };
+    calls.close = [](int fd) {
+        if (fd != writeLog.temporary)
+            return ::close(fd);
+        writeLog.calls.emplace_back("close");
+        writeLog.temporary = -1;
+        return Failing("close", ::close(fd)); // the descriptor is gone either way, as on Linux
+    };
+    calls.rename = [](const char* from, const char* to) {
+        writeLog.calls.emplace_back("rename");
+        return writeLog.failing == "rename" ? Failing("rename", 0) : ::rename(from, to);
+    };
+    return calls;
+}
+
+struct FlushCase {
+    const char* name;
+    const char* failing;
+    int error;
+    bool written;
+    std::vector<std::string> calls;
+};
+
+// The new bytes reach the disk before the rename puts them in the old file's
+// place; a flush or close that fails leaves the old file as it was, with no
+// temporary file, and one error.
+TEST(FileWriting, TheNewBytesReachTheDiskBeforeTheyReplaceTheFileAndAFailedFlushLeavesTheOld) {
+    const std::vector<std::string> whole = {"open", "write", "fsync", "close", "rename"};
+    const FlushCase cases[] = {
+        {"nothing fails", "", 0, true, whole},
+        {"a file system that cannot sync", "fsync", EINVAL, true, whole},
+        {"the flush fails", "fsync", EIO, false, {"open", "write", "fsync", "close"}},
+        {"the flush finds the disk full", "fsync", ENOSPC, false, {"open", "write", "fsync", "close"}},
+        {"the close fails", "close", EIO, false, {"open", "write", "fsync", "close"}},
+        {"the close finds the disk full", "close", ENOSPC, false, {"open", "write", "fsync", "close"}},
+        {"a write fails", "write", ENOSPC, false, {"open", "write", "close"}},
+        {"the rename fails", "rename", EIO, false, whole},
+    };
+    const ScopedFileCalls calls(RecordingWrites());
+    for (const FlushCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("High Score.sbx");
+        WriteBytes(path, kOld);
+        writeLog = {{}, -1, c.failing, c.error};
+        EXPECT_EQ(WriteError(path, kNew), c.written ? QString() : "Cannot create file " + path);
+        EXPECT_EQ(writeLog.calls, c.calls);
+        EXPECT_EQ(ReadBytes(path), c.written ? kNew : kOld);
+        EXPECT_EQ(Entries(dir.path()), QStringList{"High Score.sbx"});
+    }
+}
+
+class FailedFlushInTheGame : public scrubbix::testing::GameFixture {};
+
+TEST_F(FailedFlushInTheGame, ASwitchOrAStoreWhoseFlushFailsShowsOneErrorAndKeepsTheOldFile) {
+    TForm1& form = start();
+    const QByteArray language = readFile(QStringLiteral("Language/Language.sbx"));
+    const QByteArray table = readFile(QStringLiteral("High Score/High Score.sbx"));
+    const ScopedFileCalls calls(RecordingWrites());
+    writeLog = {{}, -1, "fsync", EIO};
+    form.dispatch([&] { form.LGermanClick(); });
+    EXPECT_EQ(errors.shown, QStringList{"Cannot create file " + file(QStringLiteral("Language/Language.sbx")) + "."});
+    EXPECT_EQ(readFile(QStringLiteral("Language/Language.sbx")), language);
+
+    errors.shown.clear();
+    writeLog = {{}, -1, "close", EIO};
+    form.S.Points = 5;
+    form.dispatch([&] { form.HighScoreQualificationTest(); });
+    form.Entry.Edit1->setText(QStringLiteral("Anna"));
+    form.dispatch([&] { form.LOKClick(); });
+    EXPECT_EQ(errors.shown,
+              QStringList{"Cannot create file " + file(QStringLiteral("High Score/High Score.sbx")) + "."});
+    EXPECT_EQ(readFile(QStringLiteral("High Score/High Score.sbx")), table);
+    EXPECT_EQ(Entries(dir.path() + QStringLiteral("/High Score")), QStringList{"High Score.sbx"});
+}
+
+TEST(FileWriting, ANewFileGetsTheUsualModeOf0666LessTheUmask) {
+    QTemporaryDir dir;
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077), mode_t(0), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        const QString path = dir.filePath("Language.sbx");
+        QFile::remove(path);
+        const mode_t old = ::umask(mask);
+        const QString error = WriteError(path, "2\r\n");
+        ::umask(old);
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(ModeOf(path), 0666 & ~mask);
+    }
+}
+
+// The help window's follow-up of the language file, with the wall clock and
+// the file system's times under the test's hand.
+struct StampClock {
+    qint64 nowNs = 0;
+    qint64 fixedTimesNs = 0; // every file's modification and change time; 0: the real ones
+};
+StampClock stampClock;
+
+// Gives a file the test's fixed times, where it has set them.
+int WithFixedTimes(int result, struct stat* st) {
+    if (result == 0 && stampClock.fixedTimesNs != 0) {
+        st->st_mtim = {time_t(stampClock.fixedTimesNs / 1000000000), long(stampClock.fixedTimesNs % 1000000000)};
+        st->st_ctim = st->st_mtim;
+    }
+    return result;
+}
+
+FileCalls UnderTheTestsClock() {
+    FileCalls calls = SystemFileCalls();
+    calls.nowNs = [] { return stampClock.nowNs; };
+    calls.stat = [](const char* path, struct stat* st) { return WithFixedTimes(::stat(path, st), st); };
+    calls.fstat = [](int fd, struct stat* st) { return WithFixedTimes(::fstat(fd, st), st); };
+    return calls;
+}
+
+qint64 RealNowNs() { return SystemFileCalls().nowNs(); }
+
+class LanguageFollowUp : public scrubbix::testing::GameFixture {
+protected:
+    QString languageFile() const { return file(QStringLiteral("Language/Language.sbx")); }
+    // Opens the help window on the English file.
+    void openHelp() {
+        start();
+        help->show();
+        ASSERT_EQ(help->HelpLanguage, Language::English);
+    }
+    // Rewrites the file in place, at the same size.
+    void rewrite(const QByteArray& bytes) {
+        QFile f(languageFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    std::optional<Language> followUp() {
+        help->dispatch([&] { help->Timer1Timer(); });
+        return help->HelpLanguage;
+    }
+};
+
+TEST_F(LanguageFollowUp, NoticesAFileRewrittenAtTheSameSizeWithItsModificationTimeSetBack) {
+    stampClock = {RealNowNs() + 60 * qint64(1000000000), 0}; // long after the file last changed
+    const ScopedFileCalls calls(UnderTheTestsClock());
+    openHelp();
+    FileStamp before;
+    ASSERT_TRUE(StampOf(languageFile(), &before));
+    ASSERT_TRUE(StampSettled(before));
+    ASSERT_EQ(followUp(), Language::English) << "an unchanged file changes nothing";
+    // The kernel keeps file times in its coarse clock's steps: wait for the next one.
+    timespec coarse{};
+    do {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+    } while (qint64(coarse.tv_sec) * 1000000000 + coarse.tv_nsec <= before.changedNs);
+    rewrite("2\r\n");
+    // As cp -p leaves it: the old modification time, the same size, the same file.
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {time_t(before.modifiedNs / 1000000000), long(before.modifiedNs % 1000000000)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Name(languageFile()).constData(), times, 0), 0);
+    FileStamp after;
+    ASSERT_TRUE(StampOf(languageFile(), &after));
+    ASSERT_EQ(after.size, before.size);
+    ASSERT_EQ(after.modifiedNs, before.modifiedNs);
+    EXPECT_EQ(followUp(), Language::German);
+}
+
+TEST_F(LanguageFollowUp, NoticesAFileRewrittenTwiceWithinTheFileSystemsTimeStep) {
+    // A file system whose time step outlasts the test: both versions get the same times.
+    const qint64 step = RealNowNs();
+    stampClock = {step + qint64(1000000000), step};
+    const ScopedFileCalls calls(UnderTheTestsClock());
+    openHelp();
+    rewrite("2\r\n");
+    FileStamp first;
+    FileStamp second;
+    ASSERT_TRUE(StampOf(languageFile(), &first));
+    rewrite("1\r\n");
+    ASSERT_TRUE(StampOf(languageFile(), &second));
+    rewrite("2\r\n");
+    EXPECT_EQ(followUp(), Language::German);
+    rewrite("1\r\n");
+    EXPECT_EQ(followUp(), Language::English) << "rewritten again within the same step";
+    EXPECT_EQ(first, second) << "the two versions cannot be told apart by their stamps";
 }
 
 // A PCM WAV header: mono, 16 bits, 22050 Hz, with `dataBytes` of sound declared.
