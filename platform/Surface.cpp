@@ -8,6 +8,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstdlib>
+#include <limits>
+
 namespace scrubbix {
 
 void ImageList::add(const QString& name, const QImage& picture, bool transparent, QRgb colorKey) {
@@ -44,8 +47,11 @@ QImage DecodeBitmap(const QByteArray& data) {
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "BMP");
     // A few bytes of header can ask for a picture of hundreds of megabytes.
+    // The header's height is negative for rows stored top-down, and Qt's reader
+    // reports it as it stands.
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > PictureSideCap || size.height() > PictureSideCap)
+    const int height = size.height() == std::numeric_limits<int>::min() ? 0 : std::abs(size.height());
+    if (size.width() <= 0 || height <= 0 || size.width() > PictureSideCap || height > PictureSideCap)
         return QImage();
     return reader.read();
 }

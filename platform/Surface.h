@@ -91,11 +91,12 @@ private:
 // memory, any other value is Qt's own).
 void ChooseX11ImageTransfer();
 
-// The widest and highest picture read from disk: the whole surface is 750 x 550.
-constexpr int PictureSideCap = 4096;
+// The widest and highest picture read from disk. No picture of the game is
+// larger than the 750 x 550 table; a larger one is never drawn whole anyway.
+constexpr int PictureSideCap = 2048;
 
-// A Windows bitmap from its file's bytes; a null image when it is none or
-// larger than PictureSideCap on a side.
+// A Windows bitmap from its file's bytes, its rows stored bottom-up or top-down;
+// a null image when it is none or larger than PictureSideCap on a side.
 QImage DecodeBitmap(const QByteArray& data);
 
 // Reads a Windows bitmap file of at most PictureFileCap bytes; throws "Cannot

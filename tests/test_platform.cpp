@@ -5,7 +5,10 @@
 #include "platform/Surface.h"
 #include "platform/TextHolder.h"
 
+#include <QDataStream>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -203,6 +206,76 @@ TEST(ImageList, ReportsMissingAndBrokenBitmaps) {
         FAIL();
     } catch (const GameError& e) {
         EXPECT_EQ(e.text(), "Bitmap image is not valid: " + broken) << "the box names the file";
+    }
+}
+
+// A 24-bit Windows bitmap as a paint program writes it: rows bottom-up for a
+// positive height, top-down for a negative one, each padded to four bytes.
+QByteArray Bitmap24(int width, int height, const std::function<QRgb(int, int)>& pixel) {
+    const int rows = std::abs(height);
+    const int stride = (width * 3 + 3) / 4 * 4;
+    QByteArray pixels(qsizetype(stride) * rows, '\0');
+    for (int y = 0; y < rows; ++y) {
+        const int stored = height < 0 ? y : rows - 1 - y;
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = pixel(x, y);
+            char* at = pixels.data() + qsizetype(stored) * stride + x * 3;
+            at[0] = char(qBlue(c));
+            at[1] = char(qGreen(c));
+            at[2] = char(qRed(c));
+        }
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("BM", 2);
+    out << quint32(54 + pixels.size()) << quint32(0) << quint32(54);
+    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24) << quint32(0)
+        << quint32(pixels.size()) << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    out.writeRawData(pixels.constData(), int(pixels.size()));
+    return bytes;
+}
+
+QRgb Pattern(int x, int y) { return qRgb(40 * x, 60 * y, 200 - 10 * x - 20 * y); }
+
+TEST(Bitmap, TopDownBitmapsLoadLikeBottomUpOnes) {
+    const QImage bottomUp = DecodeBitmap(Bitmap24(5, 3, Pattern));
+    ASSERT_FALSE(bottomUp.isNull());
+    ASSERT_EQ(bottomUp.size(), QSize(5, 3));
+    const QImage topDown = DecodeBitmap(Bitmap24(5, -3, Pattern));
+    ASSERT_FALSE(topDown.isNull()) << "a top-down bitmap is a valid one";
+    EXPECT_EQ(topDown.size(), QSize(5, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(topDown.pixel(x, y), bottomUp.pixel(x, y)) << x << ", " << y;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Stain1.bmp");
+    WriteBytes(path, Bitmap24(30, -30, Pattern));
+    ImageList images;
+    images.add("Punkt", QImage(), true, qRgb(140, 66, 24));
+    images.loadBitmap("Punkt", path);
+    EXPECT_EQ(images.find("Punkt").picture.size(), QSize(30, 30));
+}
+
+// No picture of the game is larger than the 750 x 550 table: a side above
+// 2048 is refused from the header, whichever way the rows are stored.
+TEST(Bitmap, ASideAbove2048IsRefusedWhicheverWayTheRowsRun) {
+    const struct {
+        int width, height;
+        bool loads;
+    } cases[] = {
+        {2048, 1, true},  {2049, 1, false},  {1, 2048, true},  {1, 2049, false},
+        {1, -2048, true}, {1, -2049, false}, {2048, -2, true}, {4096, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        const QImage picture = DecodeBitmap(Bitmap24(c.width, c.height, [](int, int) { return qRgb(9, 8, 7); }));
+        EXPECT_EQ(!picture.isNull(), c.loads);
+        if (c.loads && !picture.isNull()) {
+            EXPECT_EQ(picture.size(), QSize(c.width, std::abs(c.height)));
+            EXPECT_EQ(picture.pixel(c.width - 1, std::abs(c.height) - 1), qRgb(9, 8, 7));
+        }
     }
 }
 
