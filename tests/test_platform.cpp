@@ -1,12 +1,16 @@
 #include "Fixture.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Surface.h"
 #include "platform/TextHolder.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -256,6 +260,94 @@ TEST(Bitmap, TopDownBitmapsLoadLikeBottomUpOnes) {
     images.add("Punkt", QImage(), true, qRgb(140, 66, 24));
     images.loadBitmap("Punkt", path);
     EXPECT_EQ(images.find("Punkt").picture.size(), QSize(30, 30));
+}
+
+// Waits until no later change of these files can keep their stamps.
+void WaitUntilSettled(const QStringList& paths) {
+    for (const QString& path : paths) {
+        FileStamp stamp;
+        QDeadlineTimer deadline(SettledAfterNs / 1000000 + 5000);
+        while (StampOf(path, &stamp) && !StampSettled(stamp) && !deadline.hasExpired())
+            QThread::msleep(20);
+        ASSERT_TRUE(StampSettled(stamp)) << path.toStdString();
+    }
+}
+
+QImage Framed(QRgb inside) {
+    QImage picture = Solid(20, 20, qRgb(140, 66, 24));
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x)
+            picture.setPixel(x, y, inside);
+    return picture;
+}
+
+// The blink loads a bonus's two pictures in turn, twice a second: a file left
+// unchanged is decoded and keyed once, and a rewritten one shows from the next load.
+TEST(ImageList, APictureIsReusedWhileItsFileIsUnchanged) {
+    QTemporaryDir dir;
+    const QString labelled = dir.filePath("BonusGreen12.bmp"), plain = dir.filePath("BonusGreen.bmp");
+    ASSERT_TRUE(Framed(qRgb(0, 200, 0)).save(labelled, "BMP"));
+    ASSERT_TRUE(Framed(qRgb(0, 90, 0)).save(plain, "BMP"));
+    ImageList images;
+    images.add("Bonus", QImage(), true, qRgb(140, 66, 24));
+    auto load = [&](const QString& path) {
+        images.loadBitmap("Bonus", path);
+        images.refresh("Bonus");
+        return images.find("Bonus");
+    };
+
+    // Just written: within the file system's time step a rewrite could keep
+    // the stamp, so such a file is read again at every load.
+    const qint64 fresh = load(labelled).picture.cacheKey();
+    EXPECT_NE(load(labelled).picture.cacheKey(), fresh);
+
+    WaitUntilSettled({labelled, plain});
+    const ImageList::Item first = load(labelled);
+    EXPECT_EQ(first.drawable.pixel(10, 10), qRgb(0, 200, 0));
+    EXPECT_EQ(qAlpha(first.drawable.pixel(1, 1)), 0);
+    EXPECT_EQ(load(plain).drawable.pixel(10, 10), qRgb(0, 90, 0));
+    for (int blink = 0; blink < 3; ++blink) {
+        const ImageList::Item again = load(labelled);
+        EXPECT_EQ(again.picture.cacheKey(), first.picture.cacheKey()) << "decoded once";
+        EXPECT_EQ(again.drawable.cacheKey(), first.drawable.cacheKey()) << "keyed once";
+        EXPECT_NE(load(plain).picture.cacheKey(), first.picture.cacheKey());
+    }
+
+    // A new key is a new drawable of the same picture.
+    images.setColorKey("Bonus", qRgb(0, 200, 0));
+    load(labelled);
+    EXPECT_EQ(qAlpha(images.find("Bonus").drawable.pixel(10, 10)), 0);
+    EXPECT_EQ(images.find("Bonus").drawable.pixel(1, 1), qRgb(140, 66, 24));
+    images.setColorKey("Bonus", qRgb(140, 66, 24));
+
+    // Rewritten in place at the same size, and replaced by another file.
+    ASSERT_TRUE(Framed(qRgb(200, 0, 0)).save(labelled, "BMP"));
+    EXPECT_EQ(load(labelled).drawable.pixel(10, 10), qRgb(200, 0, 0));
+    const QString other = dir.filePath("other.bmp");
+    ASSERT_TRUE(Framed(qRgb(0, 0, 200)).save(other, "BMP"));
+    ASSERT_TRUE(QFile::remove(plain));
+    ASSERT_TRUE(QFile::rename(other, plain));
+    EXPECT_EQ(load(plain).drawable.pixel(10, 10), qRgb(0, 0, 200));
+    ASSERT_TRUE(QFile::remove(plain));
+    EXPECT_THROW(images.loadBitmap("Bonus", plain), GameError) << "a file gone is missed at once";
+}
+
+TEST(ImageList, AnUnchangedBrokenFileFailsAtEveryLoad) {
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("Stain4.bmp");
+    WriteBytes(broken, Bitmap24(1, 3000, Pattern));
+    WaitUntilSettled({broken});
+    ImageList images;
+    images.add("Punkt", QImage(), true, 0);
+    for (int load = 0; load < 3; ++load) {
+        try {
+            images.loadBitmap("Punkt", broken);
+            ADD_FAILURE() << "loaded at load " << load;
+        } catch (const GameError& e) {
+            EXPECT_EQ(e.text(), "Bitmap image is not valid: " + broken);
+        }
+    }
+    EXPECT_TRUE(images.find("Punkt").picture.isNull());
 }
 
 // No picture of the game is larger than the 750 x 550 table: a side above
