@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "InChild.h"
 #include "platform/Cp1252.h"
+#include "platform/QtServices.h"
 #include "shell/Catalogue.h"
 
 #include <QApplication>
@@ -108,6 +109,49 @@ TEST_F(HighScoreEntry, TheWorkedExampleFillsTheFileByteForByte) {
         EXPECT_EQ(form.HighScore.LName[k]->text(), shownNames[k]);
     for (TLabel* l : {form.HighScore.LName[4], form.HighScore.LPoints[4], form.HighScore.LDate[4]})
         EXPECT_EQ(l->text(), "-");
+}
+
+// The real regional patterns at a set moment.
+struct RegionalClock : Clock {
+    explicit RegionalClock(const char* locale) : regional(locale) {}
+    SystemClock regional;
+    QDateTime moment = QDateTime(QDate(2023, 12, 15), QTime(20, 5, 11));
+    QDateTime now() const override { return moment; }
+    QString dateText(const QDateTime& m) const override { return regional.dateText(m); }
+};
+
+// Where the region's patterns hold letters the file cannot, the date line is
+// stored in digits: the table shows what the file holds, now and when read again.
+TEST_F(HighScoreEntry, TheDateLineReadsRightOnThePageAndInTheFileInEveryRegion) {
+    const struct {
+        const char* locale;
+        const char* dateLine;
+    } cases[] = {
+        {"de_DE.UTF-8", "15.12.2023 20:05:11"}, {"en_US.UTF-8", "12/15/2023 08:05:11 PM"},
+        {"ar_EG.UTF-8", "15/12/2023 20:05:11"}, {"ja_JP.UTF-8", "2023/12/15 20:05:11"},
+        {"zh_CN.UTF-8", "2023/12/15 20:05:11"}, {"ko_KR.UTF-8", "2023/12/15 20:05:11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        RegionalClock regional(c.locale);
+        if (!regional.regional.localeFound()) {
+            ADD_FAILURE() << c.locale << " is not installed: tools/install-deps.sh generates it";
+            continue;
+        }
+        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+        TForm1& form = startShown();
+        form.services.clock = &regional;
+        gameOver(form, 9);
+        typeAndEnter("Ann");
+        EXPECT_TRUE(errors.shown.isEmpty());
+        const QByteArray written = readFile(HighScoreFile);
+        EXPECT_TRUE(written.startsWith(QByteArray("Ann\r\n9\r\n") + c.dateLine + "\r\n"))
+            << written.left(40).toStdString();
+        EXPECT_EQ(form.HighScore.LDate[0]->text().toStdString(), c.dateLine);
+        QTest::mouseClick(form.HighScore.LBack, Qt::LeftButton);
+        form.LHighScoreMouseUp();
+        EXPECT_EQ(form.HighScore.LDate[0]->text().toStdString(), c.dateLine) << "read again from the file";
+    }
 }
 
 TEST_F(HighScoreEntry, ConfirmingByEnterOrOkStoresTheResultAndShowsTheTableWithItsRowInYellow) {

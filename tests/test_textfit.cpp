@@ -62,7 +62,8 @@ QStringList WidestNames(const QFont& font) {
 std::vector<QString> LongestDates(const QFont& font) {
     const QFontMetrics metrics(font);
     std::vector<QString> longest;
-    for (const char* locale : {"de_DE.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "C"}) {
+    for (const char* locale : {"de_DE.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "ar_EG.UTF-8", "ja_JP.UTF-8", "zh_CN.UTF-8",
+                               "ko_KR.UTF-8", "C"}) {
         const SystemClock clock(locale);
         if (!clock.localeFound()) {
             ADD_FAILURE() << locale << " is not installed: tools/install-deps.sh generates it";
