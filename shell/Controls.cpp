@@ -3,6 +3,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace scrubbix {
 
@@ -160,6 +163,51 @@ TEdit::TEdit(const QString& name, QWidget* parent, QRect geometry) : QLineEdit(p
     setObjectName(name);
     setGeometry(geometry);
     setFocusPolicy(Qt::ClickFocus);
+}
+
+namespace {
+
+// Qt cuts an insertion to the box's own length limit before the validator
+// sees it, so the box's limit stays far above any name and this one applies
+// after the refused characters are gone.
+class AllowedTextValidator final : public QValidator {
+public:
+    AllowedTextValidator(std::function<QString(const QString&)> allowed, int limit, QObject* parent)
+        : QValidator(parent), allowed_(std::move(allowed)), limit_(limit) {}
+
+    State validate(QString& input, int& pos) const override {
+        QString kept = allowed_(input);
+        int keptPos = int(allowed_(input.left(pos)).size());
+        const int excess = int(kept.size()) - limit_;
+        if (excess > 0) {
+            // What was just typed or pasted ends at the cursor: its last characters go.
+            if (keptPos >= excess) {
+                kept.remove(keptPos - excess, excess);
+                keptPos -= excess;
+            } else {
+                kept.truncate(limit_);
+                keptPos = std::min(keptPos, limit_);
+            }
+        }
+        input = kept;
+        pos = keptPos;
+        return Acceptable;
+    }
+
+private:
+    std::function<QString(const QString&)> allowed_;
+    int limit_;
+};
+
+// The most one insertion brings before its refused characters are dropped:
+// a pasted megabyte is taken whole, a pasted file of hundreds of them is not.
+constexpr int InsertedAtMost = 4 << 20;
+
+} // namespace
+
+void TEdit::setAllowedText(std::function<QString(const QString&)> allowed, int limit) {
+    setMaxLength(InsertedAtMost);
+    setValidator(new AllowedTextValidator(std::move(allowed), limit, this));
 }
 
 void TEdit::keyPressEvent(QKeyEvent* e) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace scrubbix {
@@ -124,6 +125,12 @@ class TEdit : public QLineEdit {
     Q_OBJECT
 public:
     TEdit(const QString& name, QWidget* parent, QRect geometry);
+
+    // From now on the box holds only what `allowed` keeps of any text typed,
+    // pasted, dropped, composed or set, and of that at most `limit` characters:
+    // the refused ones are dropped before the limit counts, so a paste keeps its
+    // first kept characters that fit, and the cursor stands after the last of them.
+    void setAllowedText(std::function<QString(const QString&)> allowed, int limit);
 
 signals:
     void keyReleased(int virtualKey);

@@ -267,6 +267,13 @@ TEST_F(HighScoreEntry, OkStoresAnEmptyName) {
     EXPECT_EQ(form.HighScore.LPoints[0]->text(), "4");
 }
 
+// What a player pastes from a web page: letters, blanks, line breaks, and
+// characters the file cannot hold, repeated to about `units` UTF-16 units.
+QString MixedPaste(int units) {
+    const QString piece = QString::fromUtf8("Ab€ 😀漢\r\nZ…");
+    return piece.repeated(units / piece.size() + 1);
+}
+
 // The name box keeps every name on its one line of the file.
 TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
     const struct {
@@ -287,6 +294,12 @@ TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
          QString("a") + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D) + "b", "ab"},
         {"pasted into typed text", "Jo", QString::fromUtf8("\nhn→"), "John"},
         {"composed by an input method", "", "", QString::fromUtf8("Ré"), QString::fromUtf8("R\né中")},
+        {"a megabyte pasted keeps its first 13 kept characters", "", MixedPaste(1 << 20),
+         QString::fromUtf8("Ab€ Z…Ab€ Z…A")},
+        {"refused characters do not count towards the 13", "", QString(20, QChar(0x4E2D)) + "ABCDEFGHIJKLMNOP",
+         "ABCDEFGHIJKLM"},
+        {"a paste into a name of 11 takes two more", "ABCDEFGHIJK", QString::fromUtf8("x😀\nyz"), "ABCDEFGHIJKxy"},
+        {"a composed text beyond the 13", "ABCDEFGHIJKL", "", "ABCDEFGHIJKLa", QString::fromUtf8("中ab")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,6 +324,42 @@ TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
         EXPECT_EQ(written.count('\r'), 15);
         EXPECT_EQ(written.count('\n'), 15);
         EXPECT_TRUE(written.startsWith(cp1252::encode(c.stored) + "\r\n9\r\n"));
+    }
+}
+
+// The player goes on typing where the paste ended.
+TEST_F(HighScoreEntry, AfterAPartlyRefusedPasteTheCursorStandsAfterTheLastCharacterKept) {
+    const struct {
+        const char* what;
+        QString typed;
+        int cursor; // where the paste goes
+        QString pasted;
+        QString text;
+        int cursorAfter;
+    } cases[] = {
+        {"into an empty box", "", 0, "Ann\r\nBob\n", "AnnBob", 6},
+        {"between typed letters", "Jn", 1, QString::fromUtf8("→o\th"), "John", 3},
+        {"at the start", "nn", 0, QString::fromUtf8("\n😀A"), "Ann", 1},
+        {"beyond the 13, between typed letters", "ABCDEFGHIJK", 5, QString::fromUtf8("x😀\nyz"), "ABCDExyFGHIJK", 7},
+        {"a megabyte into an empty box", "", 0, MixedPaste(1 << 20), QString::fromUtf8("Ab€ Z…Ab€ Z…A"), 13},
+        {"a megabyte between typed letters", "AZ", 1, MixedPaste(1 << 20), QString::fromUtf8("AAb€ Z…Ab€ ZZ"), 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+        TForm1& form = startShown();
+        gameOver(form, 9);
+        ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
+        TypeCharacters(form.Entry.Edit1, c.typed);
+        form.Entry.Edit1->setCursorPosition(c.cursor);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(form.Entry.Edit1, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(form.Entry.Edit1->text(), c.text);
+        EXPECT_EQ(form.Entry.Edit1->cursorPosition(), c.cursorAfter);
+        TypeCharacters(form.Entry.Edit1, "!");
+        EXPECT_EQ(form.Entry.Edit1->text(),
+                  c.text.size() < 13 ? c.text.left(c.cursorAfter) + "!" + c.text.mid(c.cursorAfter) : c.text)
+            << "typing goes on after the paste; a full box takes no more";
     }
 }
 
