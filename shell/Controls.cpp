@@ -77,15 +77,15 @@ void TLabel::setFontColor(QColor c) {
 
 void TLabel::setTextFit(TextFit fit) {
     design_ = {fit, geometry(), font()};
-    FitLabelText(*this, design_);
+    FitLabelText(*this, design_, caption_);
 }
 
 void TLabel::setText(const QString& text) {
-    // A label is fitted to the text it shows: the same text again needs nothing.
-    if (text == this->text())
+    // A label is fitted to the text it was given: the same text again needs nothing.
+    if (text == caption_)
         return;
-    QLabel::setText(text);
-    FitLabelText(*this, design_);
+    caption_ = text;
+    FitLabelText(*this, design_, caption_);
 }
 
 void TLabel::setBackground(QColor c) {

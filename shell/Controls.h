@@ -66,8 +66,11 @@ public:
     // From now on the label fits every text it is given (see TextFit), taking
     // its present box and font as the design.
     void setTextFit(TextFit fit);
-    // QLabel's setText, then the fit: every caption set through a TLabel shows whole.
+    // QLabel's setText, then the fit: every caption set through a TLabel shows
+    // whole, or ends in "…" where a shrinking label cannot hold it at all.
+    // text() is what the label shows, caption() the text it was given.
     void setText(const QString& text);
+    const QString& caption() const { return caption_; }
 
 signals:
     void mouseMoved();
@@ -81,6 +84,7 @@ protected:
 private:
     bool primaryPressed_ = false;
     LabelDesign design_;
+    QString caption_;
 };
 
 // An outlined rounded rectangle (white 2 px outline) with a fill colour.
