@@ -1,11 +1,15 @@
 #include "shell/Controls.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QValidator>
-
-#include <algorithm>
 
 namespace scrubbix {
 
@@ -167,52 +171,91 @@ TEdit::TEdit(const QString& name, QWidget* parent, QRect geometry) : QLineEdit(p
 
 namespace {
 
-// Qt cuts an insertion to the box's own length limit before the validator
-// sees it, so the box's limit stays far above any name and this one applies
-// after the refused characters are gone.
+// Typed, set or left by an insertion: the characters `allowed` refuses are dropped.
 class AllowedTextValidator final : public QValidator {
 public:
-    AllowedTextValidator(std::function<QString(const QString&)> allowed, int limit, QObject* parent)
-        : QValidator(parent), allowed_(std::move(allowed)), limit_(limit) {}
+    AllowedTextValidator(std::function<QString(const QString&)> allowed, QObject* parent)
+        : QValidator(parent), allowed_(std::move(allowed)) {}
 
     State validate(QString& input, int& pos) const override {
-        QString kept = allowed_(input);
-        int keptPos = int(allowed_(input.left(pos)).size());
-        const int excess = int(kept.size()) - limit_;
-        if (excess > 0) {
-            // What was just typed or pasted ends at the cursor: its last characters go.
-            if (keptPos >= excess) {
-                kept.remove(keptPos - excess, excess);
-                keptPos -= excess;
-            } else {
-                kept.truncate(limit_);
-                keptPos = std::min(keptPos, limit_);
-            }
-        }
-        input = kept;
-        pos = keptPos;
+        pos = int(allowed_(input.left(pos)).size());
+        input = allowed_(input);
         return Acceptable;
     }
 
 private:
     std::function<QString(const QString&)> allowed_;
-    int limit_;
 };
-
-// The most one insertion brings before its refused characters are dropped:
-// a pasted megabyte is taken whole, a pasted file of hundreds of them is not.
-constexpr int InsertedAtMost = 4 << 20;
 
 } // namespace
 
 void TEdit::setAllowedText(std::function<QString(const QString&)> allowed, int limit) {
-    setMaxLength(InsertedAtMost);
-    setValidator(new AllowedTextValidator(std::move(allowed), limit, this));
+    allowed_ = std::move(allowed);
+    setMaxLength(limit);
+    setValidator(new AllowedTextValidator(allowed_, this));
 }
 
+void TEdit::insertAllowed(const QString& text) {
+    if (isReadOnly())
+        return;
+    const QString kept = allowed_ ? allowed_(text) : text;
+    if (!kept.isEmpty() || hasSelectedText())
+        insert(kept);
+}
+
+void TEdit::paste() { insertAllowed(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); }
+
 void TEdit::keyPressEvent(QKeyEvent* e) {
-    QLineEdit::keyPressEvent(e);
+    if (allowed_ && e->matches(QKeySequence::Paste))
+        paste();
+    else
+        QLineEdit::keyPressEvent(e);
     e->accept();
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* e) {
+    // The middle button pastes the X11 selection.
+    if (allowed_ && e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        insertAllowed(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* e) {
+    if (!allowed_ || e->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent kept(e->preeditString(), e->attributes());
+    kept.setCommitString(allowed_(e->commitString()), e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&kept);
+    e->setAccepted(kept.isAccepted());
+}
+
+void TEdit::dropEvent(QDropEvent* e) {
+    if (!allowed_ || !e->mimeData()->hasText()) {
+        QLineEdit::dropEvent(e);
+        return;
+    }
+    QMimeData kept;
+    kept.setText(allowed_(e->mimeData()->text()));
+    QDropEvent filtered(e->position(), e->possibleActions(), &kept, e->buttons(), e->modifiers(), e->type());
+    QLineEdit::dropEvent(&filtered);
+    e->setDropAction(filtered.dropAction());
+    e->setAccepted(filtered.isAccepted());
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = createStandardContextMenu();
+    // The menu's Paste is the one action bound to QLineEdit::paste.
+    for (QAction* action : menu->actions())
+        if (disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
+            connect(action, &QAction::triggered, this, &TEdit::paste);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
 }
 
 void TEdit::keyReleaseEvent(QKeyEvent* e) {

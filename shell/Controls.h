@@ -131,10 +131,15 @@ public:
     TEdit(const QString& name, QWidget* parent, QRect geometry);
 
     // From now on the box holds only what `allowed` keeps of any text typed,
-    // pasted, dropped, composed or set, and of that at most `limit` characters:
-    // the refused ones are dropped before the limit counts, so a paste keeps its
-    // first kept characters that fit, and the cursor stands after the last of them.
+    // pasted, dropped, composed or set, and of that at most `limit` characters
+    // (its maxLength): the refused ones are dropped before the limit counts, so
+    // a paste keeps its first kept characters that fit, and the cursor stands
+    // after the last of them.
     void setAllowedText(std::function<QString(const QString&)> allowed, int limit);
+
+public slots:
+    // QLineEdit's paste, through the filter.
+    void paste();
 
 signals:
     void keyReleased(int virtualKey);
@@ -142,6 +147,16 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    // Qt cuts an insertion to maxLength before any validator sees it: the
+    // refused characters go first, here.
+    void insertAllowed(const QString& text);
+    std::function<QString(const QString&)> allowed_;
 };
 
 // A button: a rounded shape with its caption over it.

@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -336,6 +339,7 @@ TEST_F(HighScoreEntry, AfterAPartlyRefusedPasteTheCursorStandsAfterTheLastCharac
         QString pasted;
         QString text;
         int cursorAfter;
+        bool byMenu = false; // the box's own menu's Paste instead of Ctrl+V
     } cases[] = {
         {"into an empty box", "", 0, "Ann\r\nBob\n", "AnnBob", 6},
         {"between typed letters", "Jn", 1, QString::fromUtf8("→o\th"), "John", 3},
@@ -343,6 +347,7 @@ TEST_F(HighScoreEntry, AfterAPartlyRefusedPasteTheCursorStandsAfterTheLastCharac
         {"beyond the 13, between typed letters", "ABCDEFGHIJK", 5, QString::fromUtf8("x😀\nyz"), "ABCDExyFGHIJK", 7},
         {"a megabyte into an empty box", "", 0, MixedPaste(1 << 20), QString::fromUtf8("Ab€ Z…Ab€ Z…A"), 13},
         {"a megabyte between typed letters", "AZ", 1, MixedPaste(1 << 20), QString::fromUtf8("AAb€ Z…Ab€ ZZ"), 12},
+        {"a megabyte through the menu", "", 0, MixedPaste(1 << 20), QString::fromUtf8("Ab€ Z…Ab€ Z…A"), 13, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,7 +358,22 @@ TEST_F(HighScoreEntry, AfterAPartlyRefusedPasteTheCursorStandsAfterTheLastCharac
         TypeCharacters(form.Entry.Edit1, c.typed);
         form.Entry.Edit1->setCursorPosition(c.cursor);
         QGuiApplication::clipboard()->setText(c.pasted);
-        QTest::keyClick(form.Entry.Edit1, Qt::Key_V, Qt::ControlModifier);
+        if (c.byMenu) {
+            QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                        form.Entry.Edit1->mapToGlobal(QPoint(5, 5)));
+            QCoreApplication::sendEvent(form.Entry.Edit1, &menuAsked);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            const QList<QAction*> actions = menu->actions();
+            const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+                return a->shortcut() == QKeySequence(QKeySequence::Paste) || a->text().contains("Paste");
+            });
+            ASSERT_NE(paste, actions.end());
+            (*paste)->trigger();
+            menu->close();
+        } else {
+            QTest::keyClick(form.Entry.Edit1, Qt::Key_V, Qt::ControlModifier);
+        }
         EXPECT_EQ(form.Entry.Edit1->text(), c.text);
         EXPECT_EQ(form.Entry.Edit1->cursorPosition(), c.cursorAfter);
         TypeCharacters(form.Entry.Edit1, "!");
