@@ -1,11 +1,9 @@
 #include "shell/Controls.h"
 
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -246,16 +244,6 @@ void TEdit::dropEvent(QDropEvent* e) {
     QLineEdit::dropEvent(&filtered);
     e->setDropAction(filtered.dropAction());
     e->setAccepted(filtered.isAccepted());
-}
-
-void TEdit::contextMenuEvent(QContextMenuEvent* e) {
-    QMenu* menu = createStandardContextMenu();
-    // The menu's Paste is the one action bound to QLineEdit::paste.
-    for (QAction* action : menu->actions())
-        if (disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
-            connect(action, &QAction::triggered, this, &TEdit::paste);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(e->globalPos());
 }
 
 void TEdit::keyReleaseEvent(QKeyEvent* e) {

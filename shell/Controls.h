@@ -138,7 +138,8 @@ public:
     void setAllowedText(std::function<QString(const QString&)> allowed, int limit);
 
 public slots:
-    // QLineEdit's paste, through the filter.
+    // QLineEdit's paste, through the filter. The box's own menu calls its
+    // Paste by this slot's name, so it takes this one.
     void paste();
 
 signals:
@@ -150,7 +151,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void dropEvent(QDropEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     // Qt cuts an insertion to maxLength before any validator sees it: the
