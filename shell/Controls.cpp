@@ -83,8 +83,9 @@ void TLabel::setTextFit(TextFit fit) {
 }
 
 void TLabel::setText(const QString& text) {
-    // A label is fitted to the text it was given: the same text again needs nothing.
-    if (text == caption_)
+    // A label is fitted to the text it was given: the same text again needs
+    // nothing. (QLabel::clear() empties the label without telling caption_.)
+    if (text == caption_ && (text == QLabel::text() || QLabel::text().endsWith(u'…')))
         return;
     caption_ = text;
     FitLabelText(*this, design_, caption_);
