@@ -132,7 +132,7 @@ void ImageList::loadBitmap(const QString& name, const QString& path) {
 
 void ImageList::keep(const QString& path, Kept kept) {
     kept.lastUse = ++uses_;
-    kept_.insert(path, std::move(kept));
+    kept_.insert(path, kept);
     trimKept(path);
 }
 
