@@ -34,8 +34,10 @@ void MoveDownFrom(TextHolder& lines, int rank);
 void WriteEntry(TextHolder& lines, int rank, const QString& name, int points, const QString& date);
 
 // A name of the box fits the file: Windows-1252 characters, no line breaks or
-// other control characters, so no name can shift the file's lines.
+// other control characters, so no name can shift the file's lines. The box
+// keeps the first NameLength characters left after AllowedNameText.
 bool NameCharacterAllowed(QChar c);
 QString AllowedNameText(const QString& text);
+constexpr int NameLength = 13;
 
 } // namespace scrubbix

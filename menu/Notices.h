@@ -14,8 +14,8 @@ QColor NoticeColour(Notice n);
 
 // Whole-text comparisons, exact and with case, in either language.
 bool ShowsNotice(const QString& text, Notice n);
-bool ShowsCrashNotice(const QString& text);             // life lost or game over
-bool ShowsBonusNotice(const QString& text);             // one of the four bonus messages
+bool ShowsCrashNotice(const QString& text);                  // life lost or game over
+bool ShowsBonusNotice(const QString& text);                  // one of the four bonus messages
 bool ShowsStartHint(const QString& text, Language language); // the current language only
 
 // The timer that clears a notice again: the speed notice and the bonus notices

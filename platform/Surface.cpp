@@ -8,6 +8,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstdlib>
+#include <limits>
+
 namespace scrubbix {
 
 void ImageList::add(const QString& name, const QImage& picture, bool transparent, QRgb colorKey) {
@@ -44,24 +47,108 @@ QImage DecodeBitmap(const QByteArray& data) {
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "BMP");
     // A few bytes of header can ask for a picture of hundreds of megabytes.
+    // The header's height is negative for rows stored top-down, and Qt's reader
+    // reports it as it stands.
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > PictureSideCap || size.height() > PictureSideCap)
+    const int height = size.height() == std::numeric_limits<int>::min() ? 0 : std::abs(size.height());
+    if (size.width() <= 0 || height <= 0 || size.width() > PictureSideCap || height > PictureSideCap)
         return QImage();
     return reader.read();
 }
 
+namespace {
+
+// The pictures kept for unchanged files, in bytes: the blink's two pictures at
+// the largest side, with their keyed drawables, fit; the delivered ones are tiny.
+constexpr qsizetype KeptPictureBytes = qsizetype(96) << 20;
+
+QString NotValid(const QString& path) { return QStringLiteral("Bitmap image is not valid: %1").arg(path); }
+
+QImage Drawable(const ImageList::Item& item) {
+    if (item.picture.isNull())
+        return QImage();
+    if (!item.transparent)
+        return item.picture.convertToFormat(QImage::Format_RGB32);
+    QImage keyed = item.picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = item.colorKey & 0xFFFFFF;
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == key)
+                line[x] = 0;
+    }
+    return keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
 QImage LoadBitmapFile(const QString& path) {
     QImage image = DecodeBitmap(ReadFileCapped(path, PictureFileCap));
     if (image.isNull())
-        throw GameError(QStringLiteral("Bitmap image is not valid: %1").arg(path));
+        throw GameError(NotValid(path));
     return image;
 }
 
 void ImageList::loadBitmap(const QString& name, const QString& path) {
-    QImage picture = LoadBitmapFile(path);
+    QImage picture;
+    QString keptFor;
+    FileStamp now;
+    if (auto it = kept_.find(path); it != kept_.end() && StampOf(path, &now) && now == it->stamp) {
+        it->lastUse = ++uses_;
+        if (it->picture.isNull())
+            throw GameError(it->error);
+        picture = it->picture;
+        keptFor = path;
+    } else {
+        kept_.remove(path);
+        FileStamp stamp;
+        picture = DecodeBitmap(ReadFileCapped(path, PictureFileCap, &stamp));
+        // A file changed just now could change again within its stamp's time step.
+        const bool settled = StampSettled(stamp);
+        if (picture.isNull()) {
+            if (settled) {
+                Kept failed;
+                failed.stamp = stamp;
+                failed.error = NotValid(path);
+                keep(path, std::move(failed));
+            }
+            throw GameError(NotValid(path));
+        }
+        if (settled) {
+            Kept loaded;
+            loaded.stamp = stamp;
+            loaded.picture = picture;
+            keep(path, std::move(loaded));
+            keptFor = path;
+        }
+    }
     Item& item = find(name);
-    item.picture = std::move(picture);
-    item.stale = true;
+    if (item.picture.cacheKey() != picture.cacheKey()) {
+        item.picture = std::move(picture);
+        item.stale = true;
+    }
+    item.file = keptFor;
+}
+
+void ImageList::keep(const QString& path, Kept kept) {
+    kept.lastUse = ++uses_;
+    kept_.insert(path, kept);
+    trimKept(path);
+}
+
+void ImageList::trimKept(const QString& inUse) {
+    auto bytes = [](const Kept& k) { return k.picture.sizeInBytes() + k.drawable.sizeInBytes(); };
+    qsizetype total = 0;
+    for (const Kept& k : std::as_const(kept_))
+        total += bytes(k);
+    while (total > KeptPictureBytes && kept_.size() > 1) {
+        auto oldest = kept_.end();
+        for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            if (it.key() != inUse && (oldest == kept_.end() || it->lastUse < oldest->lastUse))
+                oldest = it;
+        total -= bytes(*oldest);
+        kept_.erase(oldest);
+    }
 }
 
 void ImageList::setColorKey(const QString& name, QRgb key) {
@@ -77,23 +164,21 @@ void ImageList::refresh(const QString& name) {
     if (!item.stale)
         return;
     item.stale = false;
-    if (item.picture.isNull()) {
-        item.drawable = QImage();
+    Kept* kept = nullptr;
+    if (!item.file.isEmpty())
+        if (auto it = kept_.find(item.file); it != kept_.end() && it->picture.cacheKey() == item.picture.cacheKey())
+            kept = &*it;
+    if (kept && !kept->drawable.isNull() && kept->keyedTransparent == item.transparent && kept->key == item.colorKey) {
+        item.drawable = kept->drawable;
         return;
     }
-    if (!item.transparent) {
-        item.drawable = item.picture.convertToFormat(QImage::Format_RGB32);
-        return;
+    item.drawable = Drawable(item);
+    if (kept) {
+        kept->drawable = item.drawable;
+        kept->keyedTransparent = item.transparent;
+        kept->key = item.colorKey;
+        trimKept(item.file);
     }
-    QImage keyed = item.picture.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = item.colorKey & 0xFFFFFF;
-    for (int y = 0; y < keyed.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-        for (int x = 0; x < keyed.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == key)
-                line[x] = 0;
-    }
-    item.drawable = keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 DrawSurface::DrawSurface(int width, int height) : rect_(0, 0, width, height) {}

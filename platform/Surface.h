@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Files.h"
+
 #include <QHash>
 #include <QImage>
 #include <QRegion>
@@ -21,17 +23,36 @@ public:
         QRgb colorKey = 0;
         QImage drawable; // what draw() uses: built by refresh()
         bool stale = true;
+        QString file; // the file the picture is kept for, if any
     };
 
     void add(const QString& name, const QImage& picture, bool transparent, QRgb colorKey);
     Item& find(const QString& name);
     // Replaces the item's picture with a Windows bitmap file; throws on failure.
+    // The blink loads the same two files twice a second: a file unchanged since
+    // its last load (same stamp, and settled then, see StampSettled) gives the
+    // picture, the keyed drawable or the error of that load again, unread.
     void loadBitmap(const QString& name, const QString& path);
     void setColorKey(const QString& name, QRgb key);
     void refresh(const QString& name);
 
 private:
+    // A file's picture as last read, kept while the file is unchanged.
+    struct Kept {
+        FileStamp stamp;
+        QImage picture; // null: the file is no bitmap, and `error` says so
+        QString error;
+        QImage drawable; // the picture keyed as last refreshed
+        bool keyedTransparent = false;
+        QRgb key = 0;
+        quint64 lastUse = 0;
+    };
+    void keep(const QString& path, Kept kept);
+    void trimKept(const QString& inUse);
+
     QHash<QString, Item> items_;
+    QHash<QString, Kept> kept_; // by path
+    quint64 uses_ = 0;
 };
 
 // The 750 x 550 drawing surface. A frame is fillBlack(), the pictures in
@@ -96,11 +117,12 @@ private:
 // memory, any other value is Qt's own).
 void ChooseX11ImageTransfer();
 
-// The widest and highest picture read from disk: the whole surface is 750 x 550.
-constexpr int PictureSideCap = 4096;
+// The widest and highest picture read from disk. No picture of the game is
+// larger than the 750 x 550 table; a larger one is never drawn whole anyway.
+constexpr int PictureSideCap = 2048;
 
-// A Windows bitmap from its file's bytes; a null image when it is none or
-// larger than PictureSideCap on a side.
+// A Windows bitmap from its file's bytes, its rows stored bottom-up or top-down;
+// a null image when it is none or larger than PictureSideCap on a side.
 QImage DecodeBitmap(const QByteArray& data);
 
 // Reads a Windows bitmap file of at most PictureFileCap bytes; throws "Cannot

@@ -1,6 +1,5 @@
 #include "catalogue/Catalogue.h"
 #include "game/Notice.h"
-#include "shell/SceneFrame.h"
 #include "game/Rules.h"
 #include "menu/Notices.h"
 #include "platform/Jpeg.h"

@@ -4,8 +4,6 @@
 #include "platform/Keys.h"
 #include "shell/Form1.h"
 
-#include <QValidator>
-
 namespace scrubbix {
 namespace {
 
@@ -14,18 +12,6 @@ const QColor HighScorePurple(98, 0, 98);
 const QColor EntryGreen(0, 79, 0);
 const QColor RowWhite(255, 255, 255);
 const QColor RowYellow(255, 255, 0);
-
-// Typed, pasted or set: characters that cannot stand in the file are dropped.
-class NameValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override {
-        const int removedBeforeCursor = int(pos - AllowedNameText(input.left(pos)).size());
-        input = AllowedNameText(input);
-        pos -= removedBeforeCursor;
-        return Acceptable;
-    }
-};
 
 void SetRowColour(TForm1& form, int rank, QColor colour) {
     const int k = rank - 1;
@@ -106,7 +92,6 @@ void TForm1::createHighScorePages() {
     Entry.Label7->setWordWrap(true);
     Entry.Edit1 = new TEdit(QStringLiteral("Edit1"), Entry.PHighScoreNew, {128, 96, 129, 24});
     Entry.Edit1->setFont(ArialFont(13));
-    Entry.Edit1->setMaxLength(13);
     {
         QPalette ep = Entry.Edit1->palette();
         ep.setColor(QPalette::Text, Qt::black);
@@ -115,7 +100,8 @@ void TForm1::createHighScorePages() {
     }
     MakeButton(Entry.PHighScoreNew, QStringLiteral("OK"), {117, 152, 150, 30}, {119, 155, 146, 24},
                QStringLiteral("OK"), Qt::AlignHCenter | Qt::AlignVCenter, Entry.ShOK, Entry.LOK, ArialFont(13));
-    Entry.Edit1->setValidator(new NameValidator(Entry.Edit1));
+    // Typed, pasted or set: characters that cannot stand in the file are dropped.
+    Entry.Edit1->setAllowedText(AllowedNameText, NameLength);
 }
 
 void TForm1::LHighScoreMouseUp() {

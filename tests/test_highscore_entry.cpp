@@ -4,12 +4,16 @@
 #include "catalogue/Catalogue.h"
 #include "platform/Cp1252.h"
 #include "platform/Keys.h"
+#include "platform/QtServices.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -96,6 +100,49 @@ TEST_F(HighScoreEntry, TheWorkedExampleFillsTheFileByteForByte) {
         EXPECT_EQ(form.HighScore.LName[k]->text(), shownNames[k]);
     for (TLabel* l : {form.HighScore.LName[4], form.HighScore.LPoints[4], form.HighScore.LDate[4]})
         EXPECT_EQ(l->text(), "-");
+}
+
+// The real regional patterns at a set moment.
+struct RegionalClock : Clock {
+    explicit RegionalClock(const char* locale) : regional(locale) {}
+    SystemClock regional;
+    QDateTime moment = QDateTime(QDate(2023, 12, 15), QTime(20, 5, 11));
+    QDateTime now() const override { return moment; }
+    QString dateText(const QDateTime& m) const override { return regional.dateText(m); }
+};
+
+// Where the region's patterns hold letters the file cannot, the date line is
+// stored in digits: the table shows what the file holds, now and when read again.
+TEST_F(HighScoreEntry, TheDateLineReadsRightOnThePageAndInTheFileInEveryRegion) {
+    const struct {
+        const char* locale;
+        const char* dateLine;
+    } cases[] = {
+        {"de_DE.UTF-8", "15.12.2023 20:05:11"}, {"en_US.UTF-8", "12/15/2023 08:05:11 PM"},
+        {"ar_EG.UTF-8", "15/12/2023 20:05:11"}, {"ja_JP.UTF-8", "2023/12/15 20:05:11"},
+        {"zh_CN.UTF-8", "2023/12/15 20:05:11"}, {"ko_KR.UTF-8", "2023/12/15 20:05:11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        RegionalClock regional(c.locale);
+        if (!regional.regional.localeFound()) {
+            ADD_FAILURE() << c.locale << " is not installed: tools/install-deps.sh generates it";
+            continue;
+        }
+        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+        TForm1& form = startShown();
+        form.services.clock = &regional;
+        gameOver(form, 9);
+        typeAndEnter("Ann");
+        EXPECT_TRUE(errors.shown.isEmpty());
+        const QByteArray written = readFile(HighScoreFile);
+        EXPECT_TRUE(written.startsWith(QByteArray("Ann\r\n9\r\n") + c.dateLine + "\r\n"))
+            << written.left(40).toStdString();
+        EXPECT_EQ(form.HighScore.LDate[0]->text().toStdString(), c.dateLine);
+        QTest::mouseClick(form.HighScore.LBack, Qt::LeftButton);
+        form.LHighScoreMouseUp();
+        EXPECT_EQ(form.HighScore.LDate[0]->text().toStdString(), c.dateLine) << "read again from the file";
+    }
 }
 
 TEST_F(HighScoreEntry, ConfirmingByEnterOrOkStoresTheResultAndShowsTheTableWithItsRowInYellow) {
@@ -211,6 +258,13 @@ TEST_F(HighScoreEntry, OkStoresAnEmptyName) {
     EXPECT_EQ(form.HighScore.LPoints[0]->text(), "4");
 }
 
+// What a player pastes from a web page: letters, blanks, line breaks, and
+// characters the file cannot hold, repeated to about `units` UTF-16 units.
+QString MixedPaste(int units) {
+    const QString piece = QString::fromUtf8("Ab€ 😀漢\r\nZ…");
+    return piece.repeated(units / piece.size() + 1);
+}
+
 // The name box keeps every name on its one line of the file.
 TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
     const struct {
@@ -231,6 +285,12 @@ TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
          QString("a") + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D) + "b", "ab"},
         {"pasted into typed text", "Jo", QString::fromUtf8("\nhn→"), "John"},
         {"composed by an input method", "", "", QString::fromUtf8("Ré"), QString::fromUtf8("R\né中")},
+        {"a megabyte pasted keeps its first 13 kept characters", "", MixedPaste(1 << 20),
+         QString::fromUtf8("Ab€ Z…Ab€ Z…A")},
+        {"refused characters do not count towards the 13", "", QString(20, QChar(0x4E2D)) + "ABCDEFGHIJKLMNOP",
+         "ABCDEFGHIJKLM"},
+        {"a paste into a name of 11 takes two more", "ABCDEFGHIJK", QString::fromUtf8("x😀\nyz"), "ABCDEFGHIJKxy"},
+        {"a composed text beyond the 13", "ABCDEFGHIJKL", "", "ABCDEFGHIJKLa", QString::fromUtf8("中ab")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,6 +318,58 @@ TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
     }
 }
 
+// The player goes on typing where the paste ended.
+TEST_F(HighScoreEntry, AfterAPartlyRefusedPasteTheCursorStandsAfterTheLastCharacterKept) {
+    const struct {
+        const char* what;
+        QString typed;
+        int cursor; // where the paste goes
+        QString pasted;
+        QString text;
+        int cursorAfter;
+        bool byMenu = false; // the box's own menu's Paste instead of Ctrl+V
+    } cases[] = {
+        {"into an empty box", "", 0, "Ann\r\nBob\n", "AnnBob", 6},
+        {"between typed letters", "Jn", 1, QString::fromUtf8("→o\th"), "John", 3},
+        {"at the start", "nn", 0, QString::fromUtf8("\n😀A"), "Ann", 1},
+        {"beyond the 13, between typed letters", "ABCDEFGHIJK", 5, QString::fromUtf8("x😀\nyz"), "ABCDExyFGHIJK", 7},
+        {"a megabyte into an empty box", "", 0, MixedPaste(1 << 20), QString::fromUtf8("Ab€ Z…Ab€ Z…A"), 13},
+        {"a megabyte between typed letters", "AZ", 1, MixedPaste(1 << 20), QString::fromUtf8("AAb€ Z…Ab€ ZZ"), 12},
+        {"a megabyte through the menu", "", 0, MixedPaste(1 << 20), QString::fromUtf8("Ab€ Z…Ab€ Z…A"), 13, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+        TForm1& form = startShown();
+        gameOver(form, 9);
+        ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
+        TypeCharacters(form.Entry.Edit1, c.typed);
+        form.Entry.Edit1->setCursorPosition(c.cursor);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        if (c.byMenu) {
+            QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                        form.Entry.Edit1->mapToGlobal(QPoint(5, 5)));
+            QCoreApplication::sendEvent(form.Entry.Edit1, &menuAsked);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            const QList<QAction*> actions = menu->actions();
+            const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+                return a->shortcut() == QKeySequence(QKeySequence::Paste) || a->text().contains("Paste");
+            });
+            ASSERT_NE(paste, actions.end());
+            (*paste)->trigger();
+            menu->close();
+        } else {
+            QTest::keyClick(form.Entry.Edit1, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(form.Entry.Edit1->text(), c.text);
+        EXPECT_EQ(form.Entry.Edit1->cursorPosition(), c.cursorAfter);
+        TypeCharacters(form.Entry.Edit1, "!");
+        EXPECT_EQ(form.Entry.Edit1->text(),
+                  c.text.size() < 13 ? c.text.left(c.cursorAfter) + "!" + c.text.mid(c.cursorAfter) : c.text)
+            << "typing goes on after the paste; a full box takes no more";
+    }
+}
 TEST_F(HighScoreEntry, AFailedQualificationTestShowsNoEntryPage) {
     const struct {
         const char* what;

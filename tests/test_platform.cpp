@@ -1,11 +1,18 @@
 #include "Fixture.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Surface.h"
 #include "platform/TextHolder.h"
 
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -210,6 +217,164 @@ TEST(ImageList, ReportsMissingAndBrokenBitmaps) {
         FAIL();
     } catch (const GameError& e) {
         EXPECT_EQ(e.text(), "Bitmap image is not valid: " + broken) << "the box names the file";
+    }
+}
+
+// A 24-bit Windows bitmap as a paint program writes it: rows bottom-up for a
+// positive height, top-down for a negative one, each padded to four bytes.
+QByteArray Bitmap24(int width, int height, const std::function<QRgb(int, int)>& pixel) {
+    const int rows = std::abs(height);
+    const int stride = (width * 3 + 3) / 4 * 4;
+    QByteArray pixels(qsizetype(stride) * rows, '\0');
+    for (int y = 0; y < rows; ++y) {
+        const int stored = height < 0 ? y : rows - 1 - y;
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = pixel(x, y);
+            char* at = pixels.data() + qsizetype(stored) * stride + x * 3;
+            at[0] = char(qBlue(c));
+            at[1] = char(qGreen(c));
+            at[2] = char(qRed(c));
+        }
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("BM", 2);
+    out << quint32(54 + pixels.size()) << quint32(0) << quint32(54);
+    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24) << quint32(0)
+        << quint32(pixels.size()) << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    out.writeRawData(pixels.constData(), int(pixels.size()));
+    return bytes;
+}
+
+QRgb Pattern(int x, int y) { return qRgb(40 * x, 60 * y, 200 - 10 * x - 20 * y); }
+
+TEST(Bitmap, TopDownBitmapsLoadLikeBottomUpOnes) {
+    const QImage bottomUp = DecodeBitmap(Bitmap24(5, 3, Pattern));
+    ASSERT_FALSE(bottomUp.isNull());
+    ASSERT_EQ(bottomUp.size(), QSize(5, 3));
+    const QImage topDown = DecodeBitmap(Bitmap24(5, -3, Pattern));
+    ASSERT_FALSE(topDown.isNull()) << "a top-down bitmap is a valid one";
+    EXPECT_EQ(topDown.size(), QSize(5, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(topDown.pixel(x, y), bottomUp.pixel(x, y)) << x << ", " << y;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Stain1.bmp");
+    WriteBytes(path, Bitmap24(30, -30, Pattern));
+    ImageList images;
+    images.add("Punkt", QImage(), true, qRgb(140, 66, 24));
+    images.loadBitmap("Punkt", path);
+    EXPECT_EQ(images.find("Punkt").picture.size(), QSize(30, 30));
+}
+
+// Waits until no later change of these files can keep their stamps.
+void WaitUntilSettled(const QStringList& paths) {
+    for (const QString& path : paths) {
+        FileStamp stamp;
+        QDeadlineTimer deadline(SettledAfterNs / 1000000 + 5000);
+        while (StampOf(path, &stamp) && !StampSettled(stamp) && !deadline.hasExpired())
+            QThread::msleep(20);
+        ASSERT_TRUE(StampSettled(stamp)) << path.toStdString();
+    }
+}
+
+QImage Framed(QRgb inside) {
+    QImage picture = Solid(20, 20, qRgb(140, 66, 24));
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x)
+            picture.setPixel(x, y, inside);
+    return picture;
+}
+
+// The blink loads a bonus's two pictures in turn, twice a second: a file left
+// unchanged is decoded and keyed once, and a rewritten one shows from the next load.
+TEST(ImageList, APictureIsReusedWhileItsFileIsUnchanged) {
+    QTemporaryDir dir;
+    const QString labelled = dir.filePath("BonusGreen12.bmp"), plain = dir.filePath("BonusGreen.bmp");
+    ASSERT_TRUE(Framed(qRgb(0, 200, 0)).save(labelled, "BMP"));
+    ASSERT_TRUE(Framed(qRgb(0, 90, 0)).save(plain, "BMP"));
+    ImageList images;
+    images.add("Bonus", QImage(), true, qRgb(140, 66, 24));
+    auto load = [&](const QString& path) {
+        images.loadBitmap("Bonus", path);
+        images.refresh("Bonus");
+        return images.find("Bonus");
+    };
+
+    // Just written: within the file system's time step a rewrite could keep
+    // the stamp, so such a file is read again at every load.
+    const qint64 fresh = load(labelled).picture.cacheKey();
+    EXPECT_NE(load(labelled).picture.cacheKey(), fresh);
+
+    WaitUntilSettled({labelled, plain});
+    const ImageList::Item first = load(labelled);
+    EXPECT_EQ(first.drawable.pixel(10, 10), qRgb(0, 200, 0));
+    EXPECT_EQ(qAlpha(first.drawable.pixel(1, 1)), 0);
+    EXPECT_EQ(load(plain).drawable.pixel(10, 10), qRgb(0, 90, 0));
+    for (int blink = 0; blink < 3; ++blink) {
+        const ImageList::Item again = load(labelled);
+        EXPECT_EQ(again.picture.cacheKey(), first.picture.cacheKey()) << "decoded once";
+        EXPECT_EQ(again.drawable.cacheKey(), first.drawable.cacheKey()) << "keyed once";
+        EXPECT_NE(load(plain).picture.cacheKey(), first.picture.cacheKey());
+    }
+
+    // A new key is a new drawable of the same picture.
+    images.setColorKey("Bonus", qRgb(0, 200, 0));
+    load(labelled);
+    EXPECT_EQ(qAlpha(images.find("Bonus").drawable.pixel(10, 10)), 0);
+    EXPECT_EQ(images.find("Bonus").drawable.pixel(1, 1), qRgb(140, 66, 24));
+    images.setColorKey("Bonus", qRgb(140, 66, 24));
+
+    // Rewritten in place at the same size, and replaced by another file.
+    ASSERT_TRUE(Framed(qRgb(200, 0, 0)).save(labelled, "BMP"));
+    EXPECT_EQ(load(labelled).drawable.pixel(10, 10), qRgb(200, 0, 0));
+    const QString other = dir.filePath("other.bmp");
+    ASSERT_TRUE(Framed(qRgb(0, 0, 200)).save(other, "BMP"));
+    ASSERT_TRUE(QFile::remove(plain));
+    ASSERT_TRUE(QFile::rename(other, plain));
+    EXPECT_EQ(load(plain).drawable.pixel(10, 10), qRgb(0, 0, 200));
+    ASSERT_TRUE(QFile::remove(plain));
+    EXPECT_THROW(images.loadBitmap("Bonus", plain), GameError) << "a file gone is missed at once";
+}
+
+TEST(ImageList, AnUnchangedBrokenFileFailsAtEveryLoad) {
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("Stain4.bmp");
+    WriteBytes(broken, Bitmap24(1, 3000, Pattern));
+    WaitUntilSettled({broken});
+    ImageList images;
+    images.add("Punkt", QImage(), true, 0);
+    for (int load = 0; load < 3; ++load) {
+        try {
+            images.loadBitmap("Punkt", broken);
+            ADD_FAILURE() << "loaded at load " << load;
+        } catch (const GameError& e) {
+            EXPECT_EQ(e.text(), "Bitmap image is not valid: " + broken);
+        }
+    }
+    EXPECT_TRUE(images.find("Punkt").picture.isNull());
+}
+
+// No picture of the game is larger than the 750 x 550 table: a side above
+// 2048 is refused from the header, whichever way the rows are stored.
+TEST(Bitmap, ASideAbove2048IsRefusedWhicheverWayTheRowsRun) {
+    const struct {
+        int width, height;
+        bool loads;
+    } cases[] = {
+        {2048, 1, true},  {2049, 1, false},  {1, 2048, true},  {1, 2049, false},
+        {1, -2048, true}, {1, -2049, false}, {2048, -2, true}, {4096, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        const QImage picture = DecodeBitmap(Bitmap24(c.width, c.height, [](int, int) { return qRgb(9, 8, 7); }));
+        EXPECT_EQ(!picture.isNull(), c.loads);
+        if (c.loads && !picture.isNull()) {
+            EXPECT_EQ(picture.size(), QSize(c.width, std::abs(c.height)));
+            EXPECT_EQ(picture.pixel(c.width - 1, std::abs(c.height) - 1), qRgb(9, 8, 7));
+        }
     }
 }
 

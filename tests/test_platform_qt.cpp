@@ -145,6 +145,36 @@ TEST(TickTimer, TicksOnTheSystemClock) {
     EXPECT_EQ(ticks, 3);
 }
 
+// Regions whose date or time patterns hold letters Windows-1252 lacks: the
+// high score file would keep them as '?'. Their date line takes the region's
+// order of day, month and year in digits, and the time on the 24-hour clock.
+TEST(SystemClockDate, ARegionWhosePatternsTheFileCannotHoldGetsTheirNumericForm) {
+    const struct {
+        const char* locale;
+        QTime time;
+        const char* expected;
+    } cases[] = {
+        {"ar_EG.UTF-8", QTime(7, 17, 42), "15/12/2023 07:17:42"},
+        {"ar_EG.UTF-8", QTime(20, 5, 11), "15/12/2023 20:05:11"},
+        {"ar_EG.UTF-8", QTime(0, 0, 0), "15/12/2023"},
+        {"ja_JP.UTF-8", QTime(7, 17, 42), "2023/12/15 07:17:42"},
+        {"ja_JP.UTF-8", QTime(20, 5, 11), "2023/12/15 20:05:11"},
+        {"zh_CN.UTF-8", QTime(20, 5, 11), "2023/12/15 20:05:11"},
+        {"ko_KR.UTF-8", QTime(20, 5, 11), "2023/12/15 20:05:11"},
+        {"ko_KR.UTF-8", QTime(0, 0, 0), "2023/12/15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        SCOPED_TRACE(c.time.toString("HH:mm:ss").toStdString());
+        const SystemClock clock(c.locale);
+        if (!clock.localeFound()) {
+            ADD_FAILURE() << c.locale << " is not installed: tools/install-deps.sh generates it";
+            continue;
+        }
+        EXPECT_EQ(clock.dateText(QDateTime(QDate(2023, 12, 15), c.time)).toStdString(), c.expected);
+    }
+}
+
 TEST(ErrorReport, ShowsOneModalBoxTitledScrubbixWithAnErrorIconAndAFullStop) {
     QtErrorReport report;
     QString title, text;

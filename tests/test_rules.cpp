@@ -771,7 +771,8 @@ TEST(NoticeTexts, AreExactInBothLanguagesAndThePhaseTestsAcceptEither) {
     EXPECT_FALSE(ShowsCrashNotice("Game over. Press Enter to continue. "));
     EXPECT_TRUE(ShowsBonusNotice("Meiden Sie die Mauer!"));
     EXPECT_FALSE(ShowsBonusNotice("Schneller!"));
-    EXPECT_FALSE(ShowsStartHint(NoticeText(Notice::StartHint, Language::English), Language::German)) << "only the current language's hint";
+    EXPECT_FALSE(ShowsStartHint(NoticeText(Notice::StartHint, Language::English), Language::German))
+        << "only the current language's hint";
 }
 
 } // namespace

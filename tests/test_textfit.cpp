@@ -2,6 +2,7 @@
 // widest names and the longest regional dates all show whole.
 
 #include "Fixture.h"
+#include "catalogue/Catalogue.h"
 #include "menu/Language.h"
 #include "menu/Notices.h"
 #include "platform/Cp1252.h"
@@ -62,7 +63,8 @@ QStringList WidestNames(const QFont& font) {
 std::vector<QString> LongestDates(const QFont& font) {
     const QFontMetrics metrics(font);
     std::vector<QString> longest;
-    for (const char* locale : {"de_DE.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "C"}) {
+    for (const char* locale : {"de_DE.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "ar_EG.UTF-8", "ja_JP.UTF-8", "zh_CN.UTF-8",
+                               "ko_KR.UTF-8", "C"}) {
         const SystemClock clock(locale);
         if (!clock.localeFound()) {
             ADD_FAILURE() << locale << " is not installed: tools/install-deps.sh generates it";
@@ -210,6 +212,110 @@ TEST_F(TextFitting, LabelsWhoseTextFitsKeepTheirDesignedGeometryAndFont) {
         EXPECT_EQ(label->geometry(), english[label].box);
         EXPECT_EQ(label->font(), english[label].font);
     }
+}
+
+// The largest pixel size, from the designed one down, at which the text's ink fits the box.
+int LargestFittingSize(const QLabel& label, const QString& text, QFont font, QSize box) {
+    for (int size = font.pixelSize(); size > 0; --size) {
+        font.setPixelSize(size);
+        if (InkFits(label, text, font, box))
+            return size;
+    }
+    return 0;
+}
+
+// A label that shrinks takes the largest size its text fits at: shrunk no
+// further than the text needs.
+TEST_F(TextFitting, AShrunkLabelIsShrunkByExactlyAsMuchAsItsTextNeeds) {
+    struct Design {
+        QSize box;
+        QFont font;
+    };
+    std::map<TLabel*, Design> english;
+    for (TLabel* label : labels())
+        english[label] = {label->size(), label->font()};
+    const struct {
+        TLabel* label;
+        QString text;
+    } data[] = {
+        {form->HighScore.LPoints[0], "99999"},
+        {form->HighScore.LPoints[1], "9999"},
+        {form->HighScore.LPoints[2], "123456"},
+        {form->Status.LPunkte, "99999999"},
+        {form->HighScore.LDate[0], "12/21/2026 02:01:25 AM"},
+        {form->HighScore.LDate[1], "2023/12/15 20:05:11"},
+        {form->HighScore.LName[0], WidestNames(english[form->HighScore.LName[0]].font).constFirst()},
+    };
+    for (const auto& d : data) {
+        SCOPED_TRACE(d.text.toStdString());
+        const Design& design = english[d.label];
+        d.label->setText(d.text);
+        EXPECT_EQ(d.label->font().pixelSize(), LargestFittingSize(*d.label, d.text, design.font, design.box));
+        EXPECT_EQ(d.label->size(), design.box);
+    }
+    EXPECT_LT(form->HighScore.LPoints[0]->font().pixelSize(), english[form->HighScore.LPoints[0]].font.pixelSize())
+        << "a 5-digit score needs a smaller size";
+
+    // The German captions of the buttons.
+    switchTo(Language::German);
+    int shrunk = 0;
+    for (TLabel* label : labels()) {
+        const Design& design = english[label];
+        if (label->font().pixelSize() >= design.font.pixelSize())
+            continue;
+        ++shrunk;
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->font().pixelSize(), LargestFittingSize(*label, label->text(), design.font, design.box));
+    }
+    EXPECT_GE(shrunk, 1);
+}
+
+// An edited high score file can hold any line: where even the smallest size
+// cannot show it, the label shows as much as fits and ends in "…".
+TEST_F(TextFitting, ATextTooLongForTheSmallestSizeEndsInAnEllipsisAtThatSize) {
+    QString longName;
+    for (int i = 0; i < 300; ++i)
+        longName += QChar(u'A' + i % 26);
+    const QString longPoints(300, u'9');
+    const QString longDate = QStringLiteral("15.12.2023 07:17:42 ").repeated(15);
+    QStringList lines = {longName, "9",     "15.12.2023 07:17:42", "Ann", longPoints, "15.12.2023 07:17:42", "Bob",
+                         "8",      longDate};
+    while (lines.size() < 15)
+        lines << "-";
+    writeFile(HighScoreFile, cp1252::encode(lines.join("\r\n") + "\r\n"));
+    form->LHighScoreMouseUp();
+    const QFont designed = form->HighScore.LName[3]->font();
+
+    const struct {
+        TLabel* label;
+        QString text;
+    } cases[] = {
+        {form->HighScore.LName[0], longName},
+        {form->HighScore.LPoints[1], longPoints},
+        {form->HighScore.LDate[2], longDate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label->objectName().toStdString());
+        const QString shown = c.label->text();
+        ASSERT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+        const QString kept = shown.chopped(1);
+        EXPECT_TRUE(c.text.startsWith(kept));
+        EXPECT_GE(kept.size(), 3);
+        EXPECT_TRUE(ShowsWhole(c.label));
+        EXPECT_FALSE(InkFits(*c.label, c.text.left(kept.size() + 1) + u'…', c.label->font(), c.label->size()))
+            << "as much of the text as fits";
+        EXPECT_LT(c.label->font().pixelSize(), designed.pixelSize());
+        // Twice as long: the same smallest size, the same part shown.
+        const int size = c.label->font().pixelSize();
+        c.label->setText(c.text + c.text);
+        EXPECT_EQ(c.label->font().pixelSize(), size);
+        EXPECT_EQ(c.label->text(), shown);
+        // A text that fits is shown whole at the designed size again.
+        c.label->setText(QStringLiteral("1"));
+        EXPECT_EQ(c.label->text(), "1");
+        EXPECT_EQ(c.label->font(), designed);
+    }
+    EXPECT_EQ(form->HighScore.LName[1]->text(), "Ann") << "a row that fits is whole";
 }
 
 } // namespace

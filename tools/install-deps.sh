@@ -46,10 +46,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The high score date tests format under German, US and British regional settings;
-# only the test targets ask for them, so playing never touches the system's locales.
+# The high score date tests format under German, US and British regional settings,
+# and under Arabic, Japanese, Chinese and Korean ones whose patterns hold letters
+# the high score file cannot; only the test targets ask for them, so playing
+# never touches the system's locales.
 [ "${SCRUBBIX_TEST_LOCALES:-0}" = 1 ] || exit 0
-test_locales=(de_DE.UTF-8 en_US.UTF-8 en_GB.UTF-8)
+test_locales=(de_DE.UTF-8 en_US.UTF-8 en_GB.UTF-8 ar_EG.UTF-8 ja_JP.UTF-8 zh_CN.UTF-8 ko_KR.UTF-8)
 need_gen=0
 for l in "${test_locales[@]}"; do
   if ! locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}"; then

@@ -1,8 +1,13 @@
 #include "widgets/Controls.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QValidator>
 
 namespace scrubbix {
 
@@ -74,15 +79,16 @@ void TLabel::setFontColor(QColor c) {
 
 void TLabel::setTextFit(TextFit fit) {
     design_ = {fit, geometry(), font()};
-    FitLabelText(*this, design_);
+    FitLabelText(*this, design_, caption_);
 }
 
 void TLabel::setText(const QString& text) {
-    // A label is fitted to the text it shows: the same text again needs nothing.
-    if (text == this->text())
+    // A label is fitted to the text it was given: the same text again needs
+    // nothing. (QLabel::clear() empties the label without telling caption_.)
+    if (text == caption_ && (text == QLabel::text() || QLabel::text().endsWith(u'…')))
         return;
-    QLabel::setText(text);
-    FitLabelText(*this, design_);
+    caption_ = text;
+    FitLabelText(*this, design_, caption_);
 }
 
 void TLabel::setBackground(QColor c) {
@@ -162,9 +168,83 @@ TEdit::TEdit(const QString& name, QWidget* parent, QRect geometry) : QLineEdit(p
     setFocusPolicy(Qt::ClickFocus);
 }
 
+namespace {
+
+// Typed, set or left by an insertion: the characters `allowed` refuses are dropped.
+class AllowedTextValidator final : public QValidator {
+public:
+    AllowedTextValidator(std::function<QString(const QString&)> allowed, QObject* parent)
+        : QValidator(parent), allowed_(std::move(allowed)) {}
+
+    State validate(QString& input, int& pos) const override {
+        pos = int(allowed_(input.left(pos)).size());
+        input = allowed_(input);
+        return Acceptable;
+    }
+
+private:
+    std::function<QString(const QString&)> allowed_;
+};
+
+} // namespace
+
+void TEdit::setAllowedText(std::function<QString(const QString&)> allowed, int limit) {
+    allowed_ = std::move(allowed);
+    setMaxLength(limit);
+    setValidator(new AllowedTextValidator(allowed_, this));
+}
+
+void TEdit::insertAllowed(const QString& text) {
+    if (isReadOnly())
+        return;
+    const QString kept = allowed_ ? allowed_(text) : text;
+    if (!kept.isEmpty() || hasSelectedText())
+        insert(kept);
+}
+
+void TEdit::paste() { insertAllowed(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); }
+
 void TEdit::keyPressEvent(QKeyEvent* e) {
-    QLineEdit::keyPressEvent(e);
+    if (allowed_ && e->matches(QKeySequence::Paste))
+        paste();
+    else
+        QLineEdit::keyPressEvent(e);
     e->accept();
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* e) {
+    // The middle button pastes the X11 selection.
+    if (allowed_ && e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        insertAllowed(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* e) {
+    if (!allowed_ || e->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent kept(e->preeditString(), e->attributes());
+    kept.setCommitString(allowed_(e->commitString()), e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&kept);
+    e->setAccepted(kept.isAccepted());
+}
+
+void TEdit::dropEvent(QDropEvent* e) {
+    if (!allowed_ || !e->mimeData()->hasText()) {
+        QLineEdit::dropEvent(e);
+        return;
+    }
+    QMimeData kept;
+    kept.setText(allowed_(e->mimeData()->text()));
+    QDropEvent filtered(e->position(), e->possibleActions(), &kept, e->buttons(), e->modifiers(), e->type());
+    QLineEdit::dropEvent(&filtered);
+    e->setDropAction(filtered.dropAction());
+    e->setAccepted(filtered.isAccepted());
 }
 
 void TEdit::keyReleaseEvent(QKeyEvent* e) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace scrubbix {
@@ -65,8 +66,11 @@ public:
     // From now on the label fits every text it is given (see TextFit), taking
     // its present box and font as the design.
     void setTextFit(TextFit fit);
-    // QLabel's setText, then the fit: every caption set through a TLabel shows whole.
+    // QLabel's setText, then the fit: every caption set through a TLabel shows
+    // whole, or ends in "…" where a shrinking label cannot hold it at all.
+    // text() is what the label shows, caption() the text it was given.
     void setText(const QString& text);
+    const QString& caption() const { return caption_; }
 
 signals:
     void mouseMoved();
@@ -80,6 +84,7 @@ protected:
 private:
     bool primaryPressed_ = false;
     LabelDesign design_;
+    QString caption_;
 };
 
 // An outlined rounded rectangle (white 2 px outline) with a fill colour.
@@ -125,12 +130,33 @@ class TEdit : public QLineEdit {
 public:
     TEdit(const QString& name, QWidget* parent, QRect geometry);
 
+    // From now on the box holds only what `allowed` keeps of any text typed,
+    // pasted, dropped, composed or set, and of that at most `limit` characters
+    // (its maxLength): the refused ones are dropped before the limit counts, so
+    // a paste keeps its first kept characters that fit, and the cursor stands
+    // after the last of them.
+    void setAllowedText(std::function<QString(const QString&)> allowed, int limit);
+
+public slots:
+    // QLineEdit's paste, through the filter. The box's own menu calls its
+    // Paste by this slot's name, so it takes this one.
+    void paste();
+
 signals:
     void keyReleased(int virtualKey);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    // Qt cuts an insertion to maxLength before any validator sees it: the
+    // refused characters go first, here.
+    void insertAllowed(const QString& text);
+    std::function<QString(const QString&)> allowed_;
 };
 
 // A button: a rounded shape with its caption over it.

@@ -34,6 +34,22 @@ bool fits(const QLabel& label, const QFont& font) {
     return metrics.tightBoundingRect(label.text()).width() <= label.width() + Overhang;
 }
 
+// The longest start of the text that fits with "…" after it (at least the "…").
+QString elided(const QLabel& label, const QString& text) {
+    const QFontMetrics metrics(label.font());
+    auto fitsWith = [&](qsizetype n) {
+        return metrics.tightBoundingRect(text.left(n) + u'…').width() <= label.width() + Overhang;
+    };
+    qsizetype fitting = 0, tooLong = text.size(); // the whole text does not fit
+    while (tooLong - fitting > 1) {
+        const qsizetype middle = (fitting + tooLong) / 2;
+        (fitsWith(middle) ? fitting : tooLong) = middle;
+    }
+    if (fitting > 0 && text[fitting - 1].isHighSurrogate())
+        --fitting;
+    return text.left(fitting) + u'…';
+}
+
 void grow(QLabel& label) {
     const QFontMetrics metrics(label.font());
     QRect box = label.geometry();
@@ -75,6 +91,9 @@ void shrink(QLabel& label) {
             break;
     }
     label.setFont(font);
+    // Even the smallest size cannot hold it: as much as fits, and a sign of the rest.
+    if (!label.wordWrap() && !fits(label, font))
+        label.setText(elided(label, label.text()));
     // The smaller text keeps the row's baseline, in line with its neighbours.
     if (!label.wordWrap() && (label.alignment() & Qt::AlignTop))
         label.setContentsMargins(0, designedAscent - QFontMetrics(font).ascent(), 0, 0);
@@ -84,7 +103,9 @@ void shrink(QLabel& label) {
 
 bool TextFitsLabel(const QLabel& label) { return fits(label, label.font()); }
 
-void FitLabelText(QLabel& label, const LabelDesign& design) {
+void FitLabelText(QLabel& label, const LabelDesign& design, const QString& text) {
+    if (label.text() != text)
+        label.setText(text);
     if (design.fit == TextFit::Designed)
         return;
     if (label.geometry() != design.box)

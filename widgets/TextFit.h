@@ -13,7 +13,7 @@ namespace scrubbix {
 enum class TextFit {
     Designed, // the text is never wider than the box
     Grow,     // a caption: the box grows to the text, on the side its alignment leaves free
-    Shrink,   // a data column with no room to grow: the font shrinks just enough
+    Shrink,   // a data column with no room to grow: the font shrinks just enough, or ends the text in "…"
 };
 
 struct LabelDesign {
@@ -28,8 +28,10 @@ struct LabelDesign {
 // the box's height.
 bool TextFitsLabel(const QLabel& label);
 
-// Puts the label back to its design, then grows or shrinks as the design says
-// until its text fits.
-void FitLabelText(QLabel& label, const LabelDesign& design);
+// Shows the text in the label: puts the label back to its design, then grows
+// or shrinks as the design says until the text fits. Where a label that
+// shrinks cannot hold it even at the smallest size, it shows as much of the
+// text as fits there, followed by "…".
+void FitLabelText(QLabel& label, const LabelDesign& design, const QString& text);
 
 } // namespace scrubbix
