@@ -45,7 +45,15 @@ public:
         p.setProcessEnvironment(env);
         p.start(program, args);
         p.waitForFinished(10000);
+        lastErrors = QString::fromLocal8Bit(p.readAllStandardError());
         return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    // What the server and the last tool run on it said, for a failure's message.
+    std::string report() const {
+        return QStringLiteral("display %1, server %2; %3")
+            .arg(display, server.state() == QProcess::Running ? "running" : "gone", lastErrors)
+            .toStdString();
     }
 
     QImage screenshot() const {
@@ -83,6 +91,7 @@ public:
 
     QProcess server;
     QString display;
+    mutable QString lastErrors;
 };
 
 // A game started on the display from a fresh program folder.
@@ -109,11 +118,12 @@ public:
 };
 
 // Polls until the test holds, for a long while at most; false when it never did.
+// On a busy machine a program may take many seconds to show its first window.
 bool WaitUntil(const std::function<bool()>& test) {
     QElapsedTimer clock;
     clock.start();
     while (!test()) {
-        if (clock.elapsed() > 30000)
+        if (clock.elapsed() > 60000)
             return false;
         QThread::msleep(50);
     }
@@ -174,17 +184,26 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
 
     // A loaded machine (or a sanitizer build) may take a while to map the window.
     QRect client;
-    ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); })) << "no window titled Scrubbix!\n"
-                                                                                       << game.readAll().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
+        << "no window titled Scrubbix!: " << x.report() << "\n"
+        << game.readAll().toStdString();
     EXPECT_EQ(client.size(), QSize(750, 550));
 
     // The first picture the window shows is the start panel; it stays a
     // second, far longer than a screenshot takes, and then slides away.
+    QImage screen;
     QImage opening;
-    ASSERT_TRUE(WaitUntil([&] {
-        opening = x.screenshot().copy(client);
+    const bool shown = WaitUntil([&] {
+        client = x.window("Scrubbix!"); // where it lies once it is placed
+        opening = (screen = x.screenshot()).copy(client);
         return ShowsStartPanel(opening) || ShowsMenu(opening);
-    })) << "the window showed neither the start panel nor the menu";
+    });
+    if (!shown)
+        Save(screen, "startup-failed.png");
+    ASSERT_TRUE(shown) << "the window at " << client.x() << "," << client.y()
+                       << " showed neither the start panel nor the menu: "
+                       << (screen.isNull() ? "no screenshot" : "see startup-failed.png") << "\n"
+                       << game.readAll().toStdString() << x.run("xwininfo", {"-root", "-tree"}).toStdString();
     Save(opening, "startup-panel.png");
     const QRect logo(125, 211, 500, 127);
     EXPECT_TRUE(IsWhite(opening.pixel(5, 5)));
@@ -193,7 +212,10 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
 
     // The menu once the start panel has slid out of the window.
     QImage menu;
-    WaitUntil([&] { return ShowsMenu(menu = x.screenshot().copy(client)); });
+    WaitUntil([&] {
+        client = x.window("Scrubbix!");
+        return ShowsMenu(menu = x.screenshot().copy(client));
+    });
     Save(menu, "startup-menu.png");
     const QRgb table = menu.pixel(20, 20);
     EXPECT_FALSE(IsWhite(table) || IsBlack(table)) << "the table picture";
@@ -239,12 +261,15 @@ TEST(RealWindow, HelpWindowLiesCentredWithItsRealFrameOnEveryShowing) {
     ASSERT_TRUE(wm.waitForStarted(5000));
     ASSERT_TRUE(WaitUntil([&] {
         return x.run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-    })) << "openbox did not start";
+    })) << "openbox did not start: "
+        << x.report() << "\n"
+        << wm.readAll().toStdString();
 
     Game game(x);
     ASSERT_TRUE(game.process.waitForStarted(5000));
     QRect client;
     ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
+        << "no window titled Scrubbix!: " << x.report() << "\n"
         << game.process.readAll().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return x.frameExtents("Scrubbix!").top() > 0; })) << "openbox manages no window";
     // HELP takes clicks once the start panel has slid away.
