@@ -26,7 +26,8 @@ const QColor TextAreaGrey(85, 85, 85);
 constexpr QSize ClientSize(434, 461);
 const QMargins UsualFrame(8, 30, 8, 8);
 // How long after a showing the window follows the frame the window system
-// reports, and how often at most: a move by the player after that stays.
+// reports, and how often at most. Only a frame reported anew moves it: a move
+// by the player stays, however soon after opening.
 constexpr int CentringWindowMs = 1500;
 constexpr int MaxCentringCorrections = 4;
 
@@ -179,18 +180,19 @@ QRect TFormHelp::centredGeometry() const {
 }
 
 void TFormHelp::centre() {
-    if (centreScreen_)
-        setGeometry(centredGeometry());
+    if (!centreScreen_)
+        return;
+    placedWithFrame_ = frame();
+    setGeometry(centredGeometry());
 }
 
 void TFormHelp::followFrame() {
     if (!centringEnd_->isActive() || !everShown_ || !centreScreen_ || centringCorrections_ >= MaxCentringCorrections)
         return;
-    const QRect target = centredGeometry();
-    if (geometry() == target)
+    if (frame() == placedWithFrame_)
         return;
     ++centringCorrections_;
-    setGeometry(target);
+    centre();
 }
 
 bool TFormHelp::event(QEvent* e) {

@@ -90,6 +90,7 @@ private:
     void followFrame();
     QPointer<QScreen> centreScreen_;
     int centringCorrections_ = 0;
+    QMargins placedWithFrame_;      // the frame the last centring went by
     QTimer* centringEnd_ = nullptr; // running while reports of the frame centre the window again
 };
 

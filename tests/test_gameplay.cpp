@@ -604,4 +604,21 @@ TEST_F(Gameplay, OnALifeLostNoticeARealArrowKeyWaitsAndACharacterBringsTheNextLi
     EXPECT_EQ(frame, expected.presented());
 }
 
+// Whatever speed the crash came at, the next life starts at 6 pixels a tick.
+TEST_F(Gameplay, ANextLifeStartsAtSpeedSixWhateverTheSpeedOfTheCrash) {
+    for (int crashSpeed : {2, 8, 20, 38}) {
+        SCOPED_TRACE(crashSpeed);
+        newGame();
+        f->S.Speed = crashSpeed;
+        crashLeft();
+        ASSERT_EQ(f->Status.LHinweis->text(), LifeLostEn);
+        EXPECT_EQ(f->S.Speed, crashSpeed) << "the crash leaves the speed";
+        character();
+        EXPECT_EQ(f->S.Speed, 6);
+        key(37);
+        tick();
+        EXPECT_EQ(f->S.PlayerX, 45 - 6) << "the first tick of the new life";
+    }
+}
+
 } // namespace

@@ -456,4 +456,62 @@ TEST_F(HelpWindow, ALongTextScrollsAndALongLineWraps) {
     EXPECT_EQ(help->Memo1->horizontalScrollBar()->maximum(), 0);
 }
 
+// The once-a-second look at the language file changes nothing while the
+// language stays, even with the section's file changed on disk: a reader
+// scrolled down the shown section stays where they are.
+TEST_F(HelpWindow, TheTicksLeaveTheShownSectionAsItIsWhileTheLanguageStays) {
+    QByteArray longText;
+    for (int i = 0; i < 80; ++i)
+        longText += "line " + QByteArray::number(i) + "\r\n";
+    for (Language language : {Language::English, Language::German}) {
+        SCOPED_TRACE(language == Language::German ? "German" : "English");
+        open(QByteArray::number(static_cast<int>(language)));
+        const HelpFile& shownFile = FileOf(Section::Content, language);
+        writeFile(shownFile.path, longText);
+        pressHelp();
+        clickSection(Section::Content);
+        QCoreApplication::processEvents();
+        const QString shown = help->Memo1->toPlainText();
+        QScrollBar* bar = help->Memo1->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 40);
+        bar->setValue(40);
+        writeFile(shownFile.path, "changed on disk");
+        for (int tick = 0; tick < 3; ++tick)
+            help->Timer1Timer();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(help->HelpLanguage, language);
+        EXPECT_EQ(help->Memo1->toPlainText(), shown) << "no reload";
+        EXPECT_EQ(bar->value(), 40) << "the reader stays where they were";
+        EXPECT_TRUE(errors.shown.isEmpty());
+    }
+}
+
+// The window follows a frame the window system reports anew, a few times at
+// most; a move by the player soon after opening, in one step or in many,
+// stays where the player put it.
+TEST_F(HelpWindow, APlayersMoveSoonAfterOpeningIsNotUndone) {
+    const struct {
+        const char* name;
+        std::vector<QPoint> steps; // where the frame's top left corner goes
+    } drags[] = {
+        {"one step", {{40, 30}}},
+        {"a drag of many steps", {{300, 150}, {290, 140}, {270, 120}, {240, 100}, {200, 80}, {160, 60}, {120, 40}}},
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.name);
+        open("1");
+        pressHelp();
+        QCoreApplication::processEvents();
+        expectCentred();
+        for (QPoint step : d.steps) {
+            help->move(step);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(help->pos(), step);
+        }
+        help->activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(help->pos(), d.steps.back()) << "still where the player left it";
+    }
+}
+
 } // namespace

@@ -775,4 +775,55 @@ TEST(NoticeTexts, AreExactInBothLanguagesAndThePhaseTestsAcceptEither) {
         << "only the current language's hint";
 }
 
+// A first place is near the player, and is drawn again across the track, when
+// the gap between the stain's box and the player's is under 70 px on both
+// axes: closer than 100 px above or to the left (the stain is 30 px), closer
+// than 130 px below or to the right (the player is 60 px).
+TEST(StainPlacement, NearThePlayerEndsAtASeventyPixelGapOnEverySide) {
+    const struct {
+        const char* side;
+        int playerX, playerY;
+        int stainX, stainY; // the first place
+        bool near;
+    } cases[] = {
+        {"100 px to the left", 200, 60, 100, 60, false},
+        {"99 px to the left", 200, 60, 101, 60, true},
+        {"130 px to the right", 200, 60, 330, 60, false},
+        {"129 px to the right", 200, 60, 329, 60, true},
+        {"100 px above", 45, 200, 45, 100, false},
+        {"99 px above", 45, 200, 45, 101, true},
+        {"130 px below", 45, 200, 45, 330, false},
+        {"129 px below", 45, 200, 45, 329, true},
+        {"99 px above and to the left", 144, 200, 45, 101, true},
+        {"99 px above, 100 px to the left", 145, 200, 45, 101, false},
+        {"100 px above, 99 px to the left", 144, 200, 45, 100, false},
+        {"129 px below and to the right", 501, 200, 630, 329, true},
+        {"129 px below, 130 px to the right", 500, 200, 630, 329, false},
+        {"130 px below, 129 px to the right", 501, 199, 630, 329, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        GameState s;
+        ResetForNewGame(s);
+        s.PlayerX = c.playerX;
+        s.PlayerY = c.playerY;
+        ScriptedRandom r;
+        // A column takes any row; between the columns a draw picks the band.
+        const bool column = c.stainX <= 90 || c.stainX >= 630;
+        if (column)
+            r.draws = {c.stainX - 30, c.stainY - 30};
+        else if (c.stainY <= 90)
+            r.draws = {c.stainX - 30, 1, c.stainY - 30};
+        else
+            r.draws = {c.stainX - 30, 0, c.stainY - 430};
+        PlaceStainAwayFromPlayer(s, r);
+        const bool stayed = s.StainX == c.stainX && s.StainY == c.stainY;
+        EXPECT_EQ(stayed, !c.near) << "at " << s.StainX << "," << s.StainY;
+        if (c.near) {
+            const bool across = c.playerX <= 345 ? s.StainX >= 360 : s.StainX <= 360;
+            EXPECT_TRUE(across) << "across the track from the player";
+        }
+    }
+}
+
 } // namespace

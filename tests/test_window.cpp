@@ -2,12 +2,10 @@
 #include "Fixture.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
-#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -17,26 +15,23 @@ using scrubbix::testing::CopyTree;
 
 class Xvfb {
 public:
+    // The server picks a free display itself and writes its number once it
+    // takes clients: no two servers, ours or anyone's, can race for a number.
     bool start() {
-        for (int n = 90; n < 120; ++n) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            display = QStringLiteral(":%1").arg(n);
-            server.start("Xvfb", {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            if (!server.waitForStarted(5000))
+        server.start("Xvfb", {"-displayfd", "1", "-br", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!server.waitForStarted(5000))
+            return false;
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.contains('\n')) {
+            if (server.state() == QProcess::NotRunning || clock.elapsed() > 30000)
                 return false;
-            for (int i = 0; i < 100; ++i) {
-                // The socket may be another test's server that took the same
-                // number a moment earlier: ours then exits at once.
-                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !server.waitForFinished(300))
-                    return true;
-                if (server.state() == QProcess::NotRunning)
-                    break;
-                QThread::msleep(50);
-            }
+            server.waitForReadyRead(1000);
+            number += server.readAllStandardOutput();
         }
-        return false;
+        display = u':' + QString::fromLatin1(number.trimmed());
+        return true;
     }
     ~Xvfb() {
         server.terminate();
@@ -50,7 +45,15 @@ public:
         p.setProcessEnvironment(env);
         p.start(program, args);
         p.waitForFinished(10000);
+        lastErrors = QString::fromLocal8Bit(p.readAllStandardError());
         return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    // What the server and the last tool run on it said, for a failure's message.
+    std::string report() const {
+        return QStringLiteral("display %1, server %2; %3")
+            .arg(display, server.state() == QProcess::Running ? "running" : "gone", lastErrors)
+            .toStdString();
     }
 
     QImage screenshot() const {
@@ -88,6 +91,7 @@ public:
 
     QProcess server;
     QString display;
+    mutable QString lastErrors;
 };
 
 // A game started on the display from a fresh program folder.
@@ -114,11 +118,12 @@ public:
 };
 
 // Polls until the test holds, for a long while at most; false when it never did.
+// On a busy machine a program may take many seconds to show its first window.
 bool WaitUntil(const std::function<bool()>& test) {
     QElapsedTimer clock;
     clock.start();
     while (!test()) {
-        if (clock.elapsed() > 30000)
+        if (clock.elapsed() > 60000)
             return false;
         QThread::msleep(50);
     }
@@ -135,6 +140,19 @@ int Count(const QImage& image, QRect area, bool (*test)(QRgb)) {
         for (int x = area.left(); x <= area.right(); ++x)
             n += test(image.pixel(x, y));
     return n;
+}
+
+// The start panel: white from corner to corner, with the maker's logo.
+bool ShowsStartPanel(const QImage& client) {
+    const QRect logo(125, 211, 500, 127);
+    return IsWhite(client.pixel(5, 5)) && IsWhite(client.pixel(744, 544)) &&
+           Count(client, logo, [](QRgb c) { return !IsWhite(c); }) > 2000;
+}
+
+// The menu over the table, once the start panel has slid out of the window.
+bool ShowsMenu(const QImage& client) {
+    return !IsWhite(client.pixel(744, 544)) && IsBlack(client.pixel(177, 170)) &&
+           IsWhite(client.pixel(175 + 40 + 75, 167 + 88));
 }
 
 void Save(const QImage& image, const QString& name) {
@@ -161,44 +179,43 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     game.setProcessEnvironment(env);
     game.setWorkingDirectory(QDir::rootPath()); // it must find its files beside itself
     game.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer clock;
-    clock.start();
     game.start(program, {});
     ASSERT_TRUE(game.waitForStarted(5000));
 
     // A loaded machine (or a sanitizer build) may take a while to map the window.
     QRect client;
-    while (client.isNull() && clock.elapsed() < 30000) {
-        QThread::msleep(50);
-        client = x.window("Scrubbix!");
-    }
-    ASSERT_FALSE(client.isNull()) << "no window titled Scrubbix!\n" << game.readAll().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
+        << "no window titled Scrubbix!: " << x.report() << "\n"
+        << game.readAll().toStdString();
     EXPECT_EQ(client.size(), QSize(750, 550));
-    const qint64 mapped = clock.elapsed();
-    // 0.5 s and 2.5 s after the start, or as long after the window appeared.
-    const auto waitUntil = [&](qint64 fromStart, qint64 fromMapped) {
-        const qint64 due = std::max(fromStart, mapped + fromMapped);
-        if (clock.elapsed() < due)
-            QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
-    };
 
-    waitUntil(500, 100);
-    const QImage opening = x.screenshot().copy(client);
-    Save(opening, "startup-0.5s.png");
+    // The first picture the window shows is the start panel; it stays a
+    // second, far longer than a screenshot takes, and then slides away.
+    QImage screen;
+    QImage opening;
+    const bool shown = WaitUntil([&] {
+        client = x.window("Scrubbix!"); // where it lies once it is placed
+        opening = (screen = x.screenshot()).copy(client);
+        return ShowsStartPanel(opening) || ShowsMenu(opening);
+    });
+    if (!shown)
+        Save(screen, "startup-failed.png");
+    ASSERT_TRUE(shown) << "the window at " << client.x() << "," << client.y()
+                       << " showed neither the start panel nor the menu: "
+                       << (screen.isNull() ? "no screenshot" : "see startup-failed.png") << "\n"
+                       << game.readAll().toStdString() << x.run("xwininfo", {"-root", "-tree"}).toStdString();
+    Save(opening, "startup-panel.png");
     const QRect logo(125, 211, 500, 127);
     EXPECT_TRUE(IsWhite(opening.pixel(5, 5)));
     EXPECT_TRUE(IsWhite(opening.pixel(744, 544)));
     EXPECT_GT(Count(opening, logo, [](QRgb c) { return !IsWhite(c); }), 2000) << "the maker's logo";
 
     // The menu once the start panel has slid out of the window.
-    waitUntil(1300, 1200);
     QImage menu;
-    for (;;) {
-        menu = x.screenshot().copy(client);
-        if (!IsWhite(menu.pixel(744, 544)) || clock.elapsed() > mapped + 15000)
-            break;
-        QThread::msleep(50);
-    }
+    WaitUntil([&] {
+        client = x.window("Scrubbix!");
+        return ShowsMenu(menu = x.screenshot().copy(client));
+    });
     Save(menu, "startup-menu.png");
     const QRgb table = menu.pixel(20, 20);
     EXPECT_FALSE(IsWhite(table) || IsBlack(table)) << "the table picture";
@@ -215,24 +232,12 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     x.run("xdotool", {"mousemove", "1020", "764"});
     const QRect cloth(45, 45, 60, 60);
     QImage game0;
-    const qint64 clicked = clock.elapsed();
-    while (clock.elapsed() < clicked + 10000) {
-        game0 = x.screenshot().copy(client);
-        if (game0.copy(cloth) != menu.copy(cloth))
-            break;
-        QThread::msleep(50);
-    }
+    WaitUntil([&] { return (game0 = x.screenshot().copy(client)).copy(cloth) != menu.copy(cloth); });
     Save(game0, "game-start.png");
     ASSERT_NE(game0.copy(cloth), menu.copy(cloth)) << "the cloth at its start place";
     x.run("xdotool", {"key", "Right"});
     QImage moving;
-    const qint64 pressed = clock.elapsed();
-    while (clock.elapsed() < pressed + 10000) {
-        QThread::msleep(50);
-        moving = x.screenshot().copy(client);
-        if (moving.copy(cloth) != game0.copy(cloth))
-            break;
-    }
+    WaitUntil([&] { return (moving = x.screenshot().copy(client)).copy(cloth) != game0.copy(cloth); });
     Save(moving, "game-moving.png");
     EXPECT_NE(moving.copy(cloth), game0.copy(cloth)) << "the tick runs: the cloth has moved";
 
@@ -244,7 +249,7 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
 // window is mapped; the help window still lies centred with it, the first
 // showing as every later one.
 TEST(RealWindow, HelpWindowLiesCentredWithItsRealFrameOnEveryShowing) {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"})
+    for (const char* tool : {"Xvfb", "openbox", "import", "xdotool", "xprop", "xwininfo"})
         ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is installed by make test";
     Xvfb x;
     ASSERT_TRUE(x.start());
@@ -256,16 +261,22 @@ TEST(RealWindow, HelpWindowLiesCentredWithItsRealFrameOnEveryShowing) {
     ASSERT_TRUE(wm.waitForStarted(5000));
     ASSERT_TRUE(WaitUntil([&] {
         return x.run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-    })) << "openbox did not start";
+    })) << "openbox did not start: "
+        << x.report() << "\n"
+        << wm.readAll().toStdString();
 
     Game game(x);
     ASSERT_TRUE(game.process.waitForStarted(5000));
     QRect client;
     ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
+        << "no window titled Scrubbix!: " << x.report() << "\n"
         << game.process.readAll().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return x.frameExtents("Scrubbix!").top() > 0; })) << "openbox manages no window";
-    client = x.window("Scrubbix!");
-    QThread::msleep(2500);                                                        // the start panel has slid away
+    // HELP takes clicks once the start panel has slid away.
+    ASSERT_TRUE(WaitUntil([&] {
+        client = x.window("Scrubbix!");
+        return !client.isNull() && ShowsMenu(x.screenshot().copy(client));
+    })) << "the menu never showed";
     const QPoint help = client.topLeft() + QPoint(175 + 40 + 75, 167 + 128 + 15); // HELP's middle
     const QPoint screenCentre = QRect(0, 0, 1024, 768).center();
 
@@ -278,13 +289,17 @@ TEST(RealWindow, HelpWindowLiesCentredWithItsRealFrameOnEveryShowing) {
             << game.process.readAll().toStdString();
         ASSERT_TRUE(WaitUntil([&] { return x.frameExtents("Scrubbix! - Help").top() > 0; }))
             << "openbox gave the window no frame";
-        QThread::msleep(700); // the move that follows the window manager's report
-        const QRect inner = x.window("Scrubbix! - Help");
-        const QMargins extents = x.frameExtents("Scrubbix! - Help");
-        const QRect frame = inner.marginsAdded(extents);
-        EXPECT_EQ(frame.center(), screenCentre)
-            << "frame at " << frame.x() << "," << frame.y() << "\n"
-            << game.process.readAll().toStdString() << x.run("xwininfo", {"-root", "-tree"}).toStdString();
+        // The move that follows the window manager's report of the frame.
+        QMargins extents;
+        QRect frame;
+        const bool centred = WaitUntil([&] {
+            extents = x.frameExtents("Scrubbix! - Help");
+            frame = x.window("Scrubbix! - Help").marginsAdded(extents);
+            return frame.center() == screenCentre;
+        });
+        EXPECT_TRUE(centred) << "frame at " << frame.x() << "," << frame.y() << "\n"
+                             << game.process.readAll().toStdString()
+                             << x.run("xwininfo", {"-root", "-tree"}).toStdString();
         frames.push_back(frame);
         Save(x.screenshot(), QStringLiteral("help-showing-%1.png").arg(showing + 1));
         // openbox's close button, at the right end of the title bar.
