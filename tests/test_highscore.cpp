@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "ScopedEnv.h"
 #include "catalogue/Catalogue.h"
 #include "highscore/HighScoreTable.h"
 #include "platform/Error.h"
@@ -10,6 +11,7 @@
 
 using namespace scrubbix;
 using scrubbix::testing::GameFixture;
+using scrubbix::testing::ScopedEnv;
 
 namespace {
 
@@ -137,13 +139,11 @@ TEST(SystemClockDate, TakesTheUsersRegionFromTheEnvironment) {
     const SystemClock german("de_DE.UTF-8");
     if (!german.localeFound())
         GTEST_SKIP() << "de_DE.UTF-8 is not installed: tools/install-deps.sh generates it";
-    const QByteArray saved = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    const SystemClock users;
-    if (saved.isNull())
-        qunsetenv("LC_ALL");
-    else
-        qputenv("LC_ALL", saved);
+    // The clock takes the region when it is made.
+    const SystemClock users = [] {
+        const ScopedEnv region("LC_ALL", "de_DE.UTF-8");
+        return SystemClock();
+    }();
     EXPECT_TRUE(users.localeFound());
     EXPECT_EQ(users.dateText(QDateTime(QDate(2023, 12, 16), QTime(9, 30, 5))), "16.12.2023 09:30:05");
 }
