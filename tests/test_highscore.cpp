@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "HighScoreBytes.h"
 #include "ScopedEnv.h"
 #include "catalogue/Catalogue.h"
 #include "highscore/HighScoreTable.h"
@@ -10,24 +11,16 @@
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
+using scrubbix::testing::CrLfLines;
 using scrubbix::testing::GameFixture;
+using scrubbix::testing::RankLines;
 using scrubbix::testing::ScopedEnv;
 
 namespace {
 
-// Five ranks with their points; names and dates are marked by rank so that a
-// move shows whether all three lines of a rank travelled together.
-TextHolder Table(const std::array<const char*, 5>& points) {
-    QStringList lines;
-    for (int k = 0; k < 5; ++k)
-        lines << QStringLiteral("name%1").arg(k + 1) << QString::fromLatin1(points[k])
-              << QStringLiteral("date%1").arg(k + 1);
-    return TextHolder(lines);
-}
-
 struct RankCase {
     const char* name;
-    std::array<const char*, 5> stored;
+    QStringList stored; // the points of the five ranks
     int points;
     bool qualifies;
     int rank;
@@ -62,7 +55,7 @@ TEST(HighScoreRules, AResultTakesTheBestRankWithLowerPointsAndTheRanksBelowMoveD
     };
     for (const RankCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TextHolder lines = Table(c.stored);
+        TextHolder lines(RankLines(c.stored));
         EXPECT_EQ(Qualifies(lines, c.points), c.qualifies);
         if (!c.qualifies)
             continue;
@@ -152,7 +145,6 @@ TEST(SystemClockDate, TakesTheUsersRegionFromTheEnvironment) {
 
 class HighScorePage : public GameFixture {
 protected:
-    QByteArray fifteen(const QStringList& lines) { return (lines.join("\r\n") + "\r\n").toLatin1(); }
     QString hsPath() const { return file(HighScoreFile); }
 };
 
@@ -162,7 +154,7 @@ TEST_F(HighScorePage, ShowsTheFileUnchangedInWhiteRowsAtFullWidth) {
                                "Lisa",     "abc", "",
                                "-",        "-",   "-",
                                "-",        "-",   "-"};
-    writeFile(HighScoreFile, fifteen(lines));
+    writeFile(HighScoreFile, CrLfLines(lines));
     TForm1& form = start();
     form.HighScore.LName[4]->setFontColor(QColor(255, 255, 0)); // left yellow by an earlier entry
     form.HighScore.LDate[4]->setFontColor(QColor(255, 255, 0));
