@@ -94,20 +94,24 @@ public:
     mutable QString lastErrors;
 };
 
-// A game started on the display from a fresh program folder.
+// The program with its data files in a fresh program folder, run on a display.
 class Game {
 public:
-    explicit Game(const Xvfb& x) {
+    // False when the program could not be copied there.
+    bool install() {
         CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), dir.path());
-        const QString program = dir.filePath("scrubbix");
-        QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), program);
+        return QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), dir.filePath("scrubbix"));
+    }
+    // False when it did not start.
+    bool start(const Xvfb& x) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", x.display);
         env.insert("QT_QPA_PLATFORM", "xcb");
         process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QDir::rootPath());
+        process.setWorkingDirectory(QDir::rootPath()); // it must find its files beside itself
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, {});
+        process.start(dir.filePath("scrubbix"), {});
+        return process.waitForStarted(5000);
     }
     ~Game() {
         process.terminate();
@@ -167,26 +171,15 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     Xvfb x;
     ASSERT_TRUE(x.start());
 
-    QTemporaryDir dir;
-    CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), dir.path());
-    const QString program = dir.filePath("scrubbix");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), program));
-
-    QProcess game;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.display);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    game.setProcessEnvironment(env);
-    game.setWorkingDirectory(QDir::rootPath()); // it must find its files beside itself
-    game.setProcessChannelMode(QProcess::MergedChannels);
-    game.start(program, {});
-    ASSERT_TRUE(game.waitForStarted(5000));
+    Game game;
+    ASSERT_TRUE(game.install());
+    ASSERT_TRUE(game.start(x));
 
     // A loaded machine (or a sanitizer build) may take a while to map the window.
     QRect client;
     ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
         << "no window titled Scrubbix!: " << x.report() << "\n"
-        << game.readAll().toStdString();
+        << game.process.readAll().toStdString();
     EXPECT_EQ(client.size(), QSize(750, 550));
 
     // The first picture the window shows is the start panel; it stays a
@@ -203,7 +196,7 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     ASSERT_TRUE(shown) << "the window at " << client.x() << "," << client.y()
                        << " showed neither the start panel nor the menu: "
                        << (screen.isNull() ? "no screenshot" : "see startup-failed.png") << "\n"
-                       << game.readAll().toStdString() << x.run("xwininfo", {"-root", "-tree"}).toStdString();
+                       << game.process.readAll().toStdString() << x.run("xwininfo", {"-root", "-tree"}).toStdString();
     Save(opening, "startup-panel.png");
     const QRect logo(125, 211, 500, 127);
     EXPECT_TRUE(IsWhite(opening.pixel(5, 5)));
@@ -240,9 +233,6 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     WaitUntil([&] { return (moving = x.screenshot().copy(client)).copy(cloth) != game0.copy(cloth); });
     Save(moving, "game-moving.png");
     EXPECT_NE(moving.copy(cloth), game0.copy(cloth)) << "the tick runs: the cloth has moved";
-
-    game.terminate();
-    game.waitForFinished(5000);
 }
 
 // Under a real window manager the frame is known only some moments after the
@@ -265,8 +255,9 @@ TEST(RealWindow, HelpWindowLiesCentredWithItsRealFrameOnEveryShowing) {
         << x.report() << "\n"
         << wm.readAll().toStdString();
 
-    Game game(x);
-    ASSERT_TRUE(game.process.waitForStarted(5000));
+    Game game;
+    ASSERT_TRUE(game.install());
+    ASSERT_TRUE(game.start(x));
     QRect client;
     ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
         << "no window titled Scrubbix!: " << x.report() << "\n"
