@@ -11,7 +11,7 @@
 
 namespace {
 
-using scrubbix::testing::CopyTree;
+using namespace scrubbix::testing;
 
 class Xvfb {
 public:
@@ -94,33 +94,6 @@ public:
     mutable QString lastErrors;
 };
 
-// The program with its data files in a fresh program folder, run on a display.
-class Game {
-public:
-    // False when the program could not be copied there.
-    bool install() {
-        CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), dir.path());
-        return QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), dir.filePath("scrubbix"));
-    }
-    // False when it did not start.
-    bool start(const Xvfb& x) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QDir::rootPath()); // it must find its files beside itself
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(dir.filePath("scrubbix"), {});
-        return process.waitForStarted(5000);
-    }
-    ~Game() {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-    QTemporaryDir dir;
-    QProcess process;
-};
-
 // Polls until the test holds, for a long while at most; false when it never did.
 // On a busy machine a program may take many seconds to show its first window.
 bool WaitUntil(const std::function<bool()>& test) {
@@ -133,6 +106,46 @@ bool WaitUntil(const std::function<bool()>& test) {
     }
     return true;
 }
+
+// The program with its data files in a fresh program folder, run on a display.
+class Game {
+public:
+    // Installs and starts the game and waits until its window is mapped; a
+    // loaded machine (or a sanitizer build) may take a while. `client` is where
+    // the window lies at first.
+    ::testing::AssertionResult open(const Xvfb& x, QRect& client) {
+        if (!install())
+            return ::testing::AssertionFailure() << "the program could not be copied into " << dir.path().toStdString();
+        if (!start(x))
+            return ::testing::AssertionFailure() << "the program did not start";
+        if (!WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
+            return ::testing::AssertionFailure() << "no window titled Scrubbix!: " << x.report() << "\n"
+                                                 << process.readAll().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+    ~Game() {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+    QTemporaryDir dir;
+    QProcess process;
+
+private:
+    bool install() {
+        CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), dir.path());
+        return QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), dir.filePath("scrubbix"));
+    }
+    bool start(const Xvfb& x) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QDir::rootPath()); // it must find its files beside itself
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(dir.filePath("scrubbix"), {});
+        return process.waitForStarted(5000);
+    }
+};
 
 bool IsWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
 bool IsBlack(QRgb c) { return qRed(c) < 10 && qGreen(c) < 10 && qBlue(c) < 10; }
@@ -172,14 +185,8 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     ASSERT_TRUE(x.start());
 
     Game game;
-    ASSERT_TRUE(game.install());
-    ASSERT_TRUE(game.start(x));
-
-    // A loaded machine (or a sanitizer build) may take a while to map the window.
     QRect client;
-    ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
-        << "no window titled Scrubbix!: " << x.report() << "\n"
-        << game.process.readAll().toStdString();
+    ASSERT_TRUE(game.open(x, client));
     EXPECT_EQ(client.size(), QSize(750, 550));
 
     // The first picture the window shows is the start panel; it stays a
@@ -256,12 +263,8 @@ TEST(RealWindow, HelpWindowLiesCentredWithItsRealFrameOnEveryShowing) {
         << wm.readAll().toStdString();
 
     Game game;
-    ASSERT_TRUE(game.install());
-    ASSERT_TRUE(game.start(x));
     QRect client;
-    ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
-        << "no window titled Scrubbix!: " << x.report() << "\n"
-        << game.process.readAll().toStdString();
+    ASSERT_TRUE(game.open(x, client));
     ASSERT_TRUE(WaitUntil([&] { return x.frameExtents("Scrubbix!").top() > 0; })) << "openbox manages no window";
     // HELP takes clicks once the start panel has slid away.
     ASSERT_TRUE(WaitUntil([&] {
