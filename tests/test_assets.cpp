@@ -24,8 +24,7 @@
 #include <string>
 #include <vector>
 
-using scrubbix::testing::CrLfLines;
-using scrubbix::testing::Hyphens;
+using namespace scrubbix::testing;
 
 namespace {
 

@@ -24,14 +24,7 @@
 #include <optional>
 
 using namespace scrubbix;
-using scrubbix::testing::AsUnprivileged;
-using scrubbix::testing::CrLfLines;
-using scrubbix::testing::GameFixture;
-using scrubbix::testing::Hyphens;
-using scrubbix::testing::PassesInChild;
-using scrubbix::testing::ReadBytes;
-using scrubbix::testing::ScopedEnv;
-using scrubbix::testing::WriteBytes;
+using namespace scrubbix::testing;
 
 namespace {
 

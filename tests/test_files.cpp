@@ -22,18 +22,7 @@
 #include <vector>
 
 using namespace scrubbix;
-using scrubbix::testing::AsUnprivileged;
-using scrubbix::testing::Chunk;
-using scrubbix::testing::ChunkHead;
-using scrubbix::testing::ExtensibleBody;
-using scrubbix::testing::Fmt;
-using scrubbix::testing::FormatBody;
-using scrubbix::testing::PassesInChild;
-using scrubbix::testing::PcmWav;
-using scrubbix::testing::ReadBytes;
-using scrubbix::testing::Riff;
-using scrubbix::testing::WithFileSizeLimit;
-using scrubbix::testing::WriteBytes;
+using namespace scrubbix::testing;
 
 namespace {
 

@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
-using scrubbix::testing::ReadBytes;
-using scrubbix::testing::WriteBytes;
+using namespace scrubbix::testing;
 
 namespace {
 

@@ -11,10 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
-using scrubbix::testing::CrLfLines;
-using scrubbix::testing::GameFixture;
-using scrubbix::testing::RankLines;
-using scrubbix::testing::ScopedEnv;
+using namespace scrubbix::testing;
 
 namespace {
 

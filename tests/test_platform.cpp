@@ -18,9 +18,7 @@
 #include <optional>
 
 using namespace scrubbix;
-using scrubbix::testing::ReadBytes;
-using scrubbix::testing::ScopedEnv;
-using scrubbix::testing::WriteBytes;
+using namespace scrubbix::testing;
 
 namespace {
 

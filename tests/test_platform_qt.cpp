@@ -20,12 +20,7 @@
 #include <utime.h>
 
 using namespace scrubbix;
-using scrubbix::testing::Chunk;
-using scrubbix::testing::ChunkHead;
-using scrubbix::testing::Fmt;
-using scrubbix::testing::Le;
-using scrubbix::testing::PcmWav;
-using scrubbix::testing::Riff;
+using namespace scrubbix::testing;
 
 namespace {
 

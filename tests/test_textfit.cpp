@@ -15,8 +15,7 @@
 #include <map>
 
 using namespace scrubbix;
-using scrubbix::testing::CrLfLines;
-using scrubbix::testing::Hyphens;
+using namespace scrubbix::testing;
 
 namespace {
 
