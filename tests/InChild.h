@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <cerrno>
 #include <csignal>
@@ -28,7 +29,8 @@ inline int FailedParts() {
 }
 
 // Runs `body` in a forked child after `prepare` and tells whether all of the
-// child's checks passed; the child prints its own failures.
+// child's checks passed; the child prints its own failures. A child that hangs
+// is ended after a minute, and fails.
 inline bool PassesInChild(const std::function<void()>& prepare, const std::function<void()>& body) {
     std::cout.flush();
     std::fflush(nullptr);
@@ -37,6 +39,7 @@ inline bool PassesInChild(const std::function<void()>& prepare, const std::funct
     if (pid < 0)
         return false;
     if (pid == 0) {
+        ::alarm(60);
         prepare();
         body();
         std::cout.flush();
@@ -51,23 +54,30 @@ inline bool PassesInChild(const std::function<void()>& prepare, const std::funct
 }
 
 // In the child: runs as the unprivileged user nobody (65534) where the tests
-// run as root, who would get past any permission; `tree` is handed to that user
-// first. As any other user, the child runs as that user.
-inline std::function<void()> AsUnprivileged(const QString& tree) {
-    return [tree] {
+// run as root, who would get past any permission; the folder trees given are
+// handed to that user first. As any other user, the child runs as that user.
+inline std::function<void()> AsUnprivileged(const QStringList& trees) {
+    return [trees] {
         if (::geteuid() != 0)
             return;
         constexpr uid_t nobody = 65534;
         const auto handOver = [](const char* path, const struct stat*, int, FTW*) {
             return ::lchown(path, nobody, nobody) == 0 ? 0 : -1;
         };
-        if (::nftw(QFile::encodeName(tree).constData(), handOver, 16, FTW_PHYS) != 0 || ::setgroups(0, nullptr) != 0 ||
-            ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+        for (const QString& tree : trees) {
+            if (::nftw(QFile::encodeName(tree).constData(), handOver, 16, FTW_PHYS) != 0) {
+                std::perror("handing a folder to nobody");
+                ::_exit(2);
+            }
+        }
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
             std::perror("dropping to nobody");
             ::_exit(2);
         }
     };
 }
+
+inline std::function<void()> AsUnprivileged(const QString& tree) { return AsUnprivileged(QStringList{tree}); }
 
 // In the child: files can grow to `bytes` only, as on a full disk; a write
 // past it fails with EFBIG instead of ending the process.

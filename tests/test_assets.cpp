@@ -1,4 +1,5 @@
 // Checks the generated pictures, sounds and texts that ship with the game.
+#include "HighScoreBytes.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -22,6 +23,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+using namespace scrubbix::testing;
 
 namespace {
 
@@ -476,7 +479,7 @@ TEST(Texts, HelpIsWindows1252WithCrLf) {
 
 TEST(Texts, StartFilesHaveTheirExactContent) {
     EXPECT_EQ(readAsset(QStringLiteral("data/Language/Language.sbx")), QByteArray("1\r\n"));
-    EXPECT_EQ(readAsset(QStringLiteral("data/High Score/High Score.sbx")), QByteArray("-\r\n").repeated(15));
+    EXPECT_EQ(readAsset(QStringLiteral("data/High Score/High Score.sbx")), CrLfLines(Hyphens(15)));
 }
 
 // The game's notices say "Sie"; the help texts address the player the same way.

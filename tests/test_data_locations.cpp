@@ -1,5 +1,7 @@
 #include "Fixture.h"
+#include "HighScoreBytes.h"
 #include "InChild.h"
+#include "ScopedEnv.h"
 #include "catalogue/Catalogue.h"
 #include "highscore/HighScoreTable.h"
 #include "platform/Error.h"
@@ -10,51 +12,24 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cctype>
+#include <functional>
 #include <map>
 #include <optional>
 
 using namespace scrubbix;
-using scrubbix::testing::GameFixture;
-using scrubbix::testing::ReadBytes;
-using scrubbix::testing::WriteBytes;
+using namespace scrubbix::testing;
 
 namespace {
 
 const QString LanguageRel = QStringLiteral("Language/Language.sbx");
 const QString HighScoreRel = QStringLiteral("High Score/High Score.sbx");
-
-// Sets an environment variable, or unsets it for a null value, until the end of the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<QString>& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = QString::fromLocal8Bit(old);
-        set(value);
-    }
-    ~ScopedEnv() { set(old_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    void set(const std::optional<QString>& value) {
-        if (value)
-            qputenv(name_, value->toLocal8Bit());
-        else
-            qunsetenv(name_);
-    }
-    const char* name_;
-    std::optional<QString> old_;
-};
 
 // Every file under a folder with its bytes, to show that nothing there changed.
 std::map<QString, QByteArray> Snapshot(const QString& root) {
@@ -125,7 +100,7 @@ const PerUserCase PerUserCases[] = {
     {"XDG_DATA_HOME set: copies made, then written there", true, {}, {}, false, "START GAME", "2\r\n", "Anna\r\n5\r\n"},
     {"XDG_DATA_HOME unset: the folder under HOME", false, {}, {}, false, "START GAME", "2\r\n", "Anna\r\n5\r\n"},
     {"the player's own files are kept, not copied over", true, "1\r\nmine\r\n",
-     "Tom\r\n31\r\nday\r\n" + QByteArray("-\r\n").repeated(12), false, "START GAME", "2\r\nmine\r\n",
+     CrLfLines(QStringList{"Tom", "31", "day"} + Hyphens(12)), false, "START GAME", "2\r\nmine\r\n",
      "Tom\r\n31\r\nday\r\nAnna\r\n5\r\n"},
     {"a per-user folder that cannot be created", true, {}, {}, true, "START GAME", {}, {}},
 };
@@ -204,7 +179,12 @@ void MakeReadOnly(const QString& root) {
         ::chmod(QFile::encodeName(p).constData(), QFileInfo(p).isDir() ? 0555 : 0444);
 }
 
-constexpr uid_t Nobody = 65534;
+// In a child: the player's home folder is `home`, and XDG_DATA_HOME unset
+// leaves the per-user folder under it.
+void LiveAt(const QString& home) {
+    qputenv("HOME", QFile::encodeName(home));
+    qunsetenv("XDG_DATA_HOME");
+}
 
 TEST_F(DataLocationsTest, AReadOnlyProgramFolderSendsAnOrdinaryPlayersFilesToTheirOwnFolder) {
     // Everyone may look into the test's folders; the player owns only their home.
@@ -212,38 +192,22 @@ TEST_F(DataLocationsTest, AReadOnlyProgramFolderSendsAnOrdinaryPlayersFilesToThe
     ::chmod(QFile::encodeName(player.path()).constData(), 0755);
     const QString home = player.path() + QStringLiteral("/home");
     QDir().mkpath(home);
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(::chown(QFile::encodeName(home).constData(), Nobody, Nobody), 0);
-    }
     const auto programBefore = Snapshot(dir.path());
     MakeReadOnly(dir.path());
 
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::alarm(60); // a hang ends the child, and the test fails
-        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
-            ::_exit(3);
-        qputenv("HOME", QFile::encodeName(home));
-        qunsetenv("XDG_DATA_HOME");
-        const DataLocations locations = DecideDataLocations(appDir + QStringLiteral("scrubbix"));
-        if (!locations.perUser) {
-            std::fprintf(stderr, "program folder taken as writable\n");
-            ::_exit(4);
-        }
-        TForm1& form = startWith(locations);
-        form.dispatch([&] { form.LGermanClick(); });
-        StoreResult(form, QStringLiteral("Anna"));
-        for (const QString& e : errors.shown)
-            std::fprintf(stderr, "error box: %s\n", qPrintable(e));
-        std::fflush(stderr);
-        ::_exit(errors.shown.isEmpty() ? 0 : 5);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    EXPECT_TRUE(PassesInChild(
+        [&] {
+            AsUnprivileged(home)();
+            LiveAt(home);
+        },
+        [&] {
+            const DataLocations locations = DecideDataLocations(appDir + QStringLiteral("scrubbix"));
+            ASSERT_TRUE(locations.perUser) << "program folder taken as writable";
+            TForm1& form = startWith(locations);
+            form.dispatch([&] { form.LGermanClick(); });
+            StoreResult(form, QStringLiteral("Anna"));
+            EXPECT_TRUE(errors.shown.isEmpty()) << "error boxes: " << errors.shown.join(u'\n').toStdString();
+        }));
 
     const QString perUser = home + QStringLiteral("/.local/share/scrubbix/");
     EXPECT_EQ(ReadBytes(perUser + LanguageRel), "2\r\n");
@@ -328,9 +292,9 @@ TEST(DataLocationsProbe, WithoutHomeTheErrorNamesThePerUserFileUnderTheUsersHome
     ::chmod(QFile::encodeName(program.path()).constData(), 0755);
     const QString programDir = program.path() + u'/';
     WriteBytes(programDir + LanguageRel, "1\r\n");
-    EXPECT_TRUE(scrubbix::testing::PassesInChild(
+    EXPECT_TRUE(PassesInChild(
         [&] {
-            scrubbix::testing::AsUnprivileged(program.path())();
+            AsUnprivileged(program.path())();
             qunsetenv("HOME");
             qunsetenv("XDG_DATA_HOME");
         },
@@ -434,10 +398,8 @@ class Boundary : public DataLocationsTest, public ::testing::WithParamInterface<
 // the usual modes, and nothing written in the other place.
 TEST_P(Boundary, TheWrittenFilesLieBesideTheProgramOrPerUserAndNowhereElse) {
     const BoundaryCase& c = GetParam();
-    const bool root = ::geteuid() == 0;
-    if ((c.who == Who::Root || !c.playerOwnsProgram) && !root)
+    if ((c.who == Who::Root || !c.playerOwnsProgram) && ::geteuid() != 0)
         GTEST_SKIP() << "needs root";
-    const bool asNobody = c.who == Who::Player && root;
 
     const QString home = player.path() + QStringLiteral("/home");
     ASSERT_TRUE(QDir().mkpath(home));
@@ -450,15 +412,10 @@ TEST_P(Boundary, TheWrittenFilesLieBesideTheProgramOrPerUserAndNowhereElse) {
     if (!c.highScore) {
         ASSERT_TRUE(QDir(file(QStringLiteral("High Score"))).removeRecursively());
     }
-    if (asNobody) {
-        ASSERT_EQ(::chown(QFile::encodeName(home).constData(), Nobody, Nobody), 0);
-        if (c.playerOwnsProgram) {
-            QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-            ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), Nobody, Nobody), 0);
-            while (it.hasNext())
-                ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), Nobody, Nobody), 0);
-        }
-    }
+    // What the player owns where the tests run as root and play as nobody.
+    QStringList players{home};
+    if (c.playerOwnsProgram)
+        players << dir.path();
     SetFolderModes(dir.path(), c.folderMode);
     ::chmod(QFile::encodeName(dir.path()).constData(), c.programMode);
     const auto programBefore = Tree(dir.path());
@@ -469,14 +426,12 @@ TEST_P(Boundary, TheWrittenFilesLieBesideTheProgramOrPerUserAndNowhereElse) {
     const bool languageFolder = c.perUser || c.language;
     const bool highScoreFolder = c.perUser || c.highScore;
 
-    EXPECT_TRUE(scrubbix::testing::PassesInChild(
+    EXPECT_TRUE(PassesInChild(
         [&] {
-            ::alarm(60); // a hang ends the child, and the test fails
             ::umask(027);
-            qputenv("HOME", QFile::encodeName(home));
-            qunsetenv("XDG_DATA_HOME");
-            if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
-                ::_exit(2);
+            LiveAt(home);
+            if (c.who == Who::Player)
+                AsUnprivileged(players)();
         },
         [&] {
             const DataLocations locations =
@@ -563,26 +518,22 @@ protected:
         xdgRoot = player.path() + QStringLiteral("/xdg");
         ASSERT_TRUE(QDir().mkpath(xdgRoot));
         perUser = xdgRoot + QStringLiteral("/scrubbix/");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(xdgRoot));
+        xdg.emplace("XDG_DATA_HOME", xdgRoot);
         locations = DataLocationsFor(appDir, false);
         ASSERT_EQ(locations.writtenDir, perUser);
     }
     void TearDown() override {
-        qunsetenv("XDG_DATA_HOME");
+        xdg.reset();
         SetFolderModes(dir.path(), 0755);
         SetFolderModes(player.path(), 0755);
         DataLocationsTest::TearDown();
     }
     // In a child: the player's data folder is theirs, and where the tests run
     // as root, they play as nobody.
-    std::function<void()> asPlayer() const {
-        return [tree = xdgRoot] {
-            ::alarm(60); // a hang ends the child, and the test fails
-            scrubbix::testing::AsUnprivileged(tree)();
-        };
-    }
+    std::function<void()> asPlayer() const { return AsUnprivileged(xdgRoot); }
     QString xdgRoot;
     QString perUser;
+    std::optional<ScopedEnv> xdg;
     DataLocations locations;
 };
 
@@ -617,7 +568,7 @@ TEST_F(PerUserPins, AProgramFolderWithoutACopyOfTheHighScoreFileGivesTheEmptyTab
 
 TEST_F(PerUserPins, AnUnreadableProgramCopyLeavesNoEmptyPerUserFolderBehind) {
     ASSERT_EQ(::chmod(QFile::encodeName(file(HighScoreRel)).constData(), 0), 0);
-    EXPECT_TRUE(scrubbix::testing::PassesInChild(asPlayer(), [&] {
+    EXPECT_TRUE(PassesInChild(asPlayer(), [&] {
         TForm1& form = startWith(locations);
         errors.shown.clear();
         form.dispatch([&] { form.LHighScoreMouseUp(); });
@@ -643,7 +594,7 @@ TEST_F(PerUserPins, AHighScoreFolderThePlayerCannotSearchIsCannotOpenFileNotFive
             ASSERT_TRUE(QDir(perUser + QStringLiteral("High Score")).removeRecursively());
         }
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
-        EXPECT_TRUE(scrubbix::testing::PassesInChild(asPlayer(), [&] {
+        EXPECT_TRUE(PassesInChild(asPlayer(), [&] {
             TForm1& form = startWith(locations);
             errors.shown.clear();
             form.dispatch([&] { form.LHighScoreMouseUp(); });

@@ -1,6 +1,7 @@
 // Reading and writing the game's files: what is read, what a failed write leaves.
 #include "Fixture.h"
 #include "InChild.h"
+#include "WavBytes.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -20,11 +22,7 @@
 #include <vector>
 
 using namespace scrubbix;
-using scrubbix::testing::AsUnprivileged;
-using scrubbix::testing::PassesInChild;
-using scrubbix::testing::ReadBytes;
-using scrubbix::testing::WithFileSizeLimit;
-using scrubbix::testing::WriteBytes;
+using namespace scrubbix::testing;
 
 namespace {
 
@@ -571,22 +569,10 @@ TEST_F(LanguageFollowUp, NoticesAFileRewrittenTwiceWithinTheFileSystemsTimeStep)
     EXPECT_EQ(first, second) << "the two versions cannot be told apart by their stamps";
 }
 
-// A PCM WAV header: mono, 16 bits, 22050 Hz, with `dataBytes` of sound declared.
+// A PCM WAV file: mono, 16 bits, 22050 Hz, with `dataBytes` of sound declared
+// and `heldBytes` held.
 QByteArray Wav(quint32 dataBytes, qint64 heldBytes) {
-    QByteArray b = "RIFF____WAVEfmt ";
-    auto u32 = [&](quint32 v) { b.append(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](quint16 v) { b.append(reinterpret_cast<const char*>(&v), 2); };
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(44100);
-    u16(2);
-    u16(16);
-    b.append("data");
-    u32(dataBytes);
-    b.append(QByteArray(heldBytes, '\0'));
-    return b;
+    return Riff(Fmt(1, 22050, 16) + ChunkHead("data", dataBytes) + QByteArray(heldBytes, '\0'));
 }
 
 void Put32(QByteArray& b, qsizetype at, quint32 v) { std::memcpy(b.data() + at, &v, 4); }
@@ -600,7 +586,7 @@ struct WavCase {
 
 TEST(WavHeader, OnlyPcmWavWhoseDataTheFileHoldsIsPlayableAndEveryHeaderIsReadAtOnce) {
     QByteArray listWrap = Wav(4410, 4410);
-    listWrap.insert(12, QByteArray("LIST\xF8\xFF\xFF\xFF", 8)); // 0xFFFFFFF8: pos + 8 + size wraps in 32 bits
+    listWrap.insert(12, ChunkHead("LIST", 0xFFFFFFF8)); // 0xFFFFFFF8: pos + 8 + size wraps in 32 bits
     QByteArray dataWrap = Wav(0xFFFFFFF8, 4410);
     QByteArray byteRate0 = Wav(4410, 4410);
     Put32(byteRate0, 28, 0);
@@ -635,65 +621,33 @@ TEST(WavHeader, OnlyPcmWavWhoseDataTheFileHoldsIsPlayableAndEveryHeaderIsReadAtO
     }
 }
 
-// A WAV file of chunks: "RIFF", its size, "WAVE", then the chunks as given.
-QByteArray RiffOf(const QByteArray& chunks) {
-    QByteArray b = "RIFF____WAVE" + chunks;
-    Put32(b, 4, quint32(b.size() - 8));
-    return b;
-}
-
-QByteArray ChunkOf(const QByteArray& id, const QByteArray& body) {
-    QByteArray c = id + "____" + body;
-    Put32(c, 4, quint32(body.size()));
-    if (body.size() % 2)
-        c.append('\0');
-    return c;
-}
-
-QByteArray Le(quint32 v, int bytes) { return QByteArray(reinterpret_cast<const char*>(&v), bytes); }
-
-// The body of a format chunk; blockAlign -1 is the right one. The byte rate
-// follows the block align given.
-QByteArray FormatBody(quint32 tag, int channels, quint32 rate, int bits, int blockAlign = -1) {
-    const quint32 align = blockAlign < 0 ? quint32(channels * bits / 8) : quint32(blockAlign);
-    return Le(tag, 2) + Le(quint32(channels), 2) + Le(rate, 4) + Le(rate * align, 4) + Le(align, 2) +
-           Le(quint32(bits), 2);
-}
-
-// WAVE_FORMAT_EXTENSIBLE: the sub-format GUID's first two bytes name the format (1 PCM, 3 float).
-QByteArray ExtensibleBody(int channels, quint32 rate, int bits, quint16 subFormat) {
-    return FormatBody(0xFFFE, channels, rate, bits) + Le(22, 2) + Le(quint32(bits), 2) + Le(0, 4) + Le(subFormat, 2) +
-           QByteArray("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
-}
-
 // One tenth of a second of sound data for the format.
 QByteArray TenthOf(int channels, quint32 rate, int bits) { return QByteArray(channels * bits / 8 * rate / 10, '\0'); }
 
 QByteArray PcmFile(int channels, quint32 rate, int bits) {
-    return RiffOf(ChunkOf("fmt ", FormatBody(1, channels, rate, bits)) +
-                  ChunkOf("data", TenthOf(channels, rate, bits)));
+    return PcmWav(channels, rate, bits, TenthOf(channels, rate, bits));
 }
 
 TEST(WavHeader, TheFormatChunkDecidesWhatIsPlayableAndAFileOfAnyLayoutTheGameMayMeetIsRead) {
     const QByteArray tenth = TenthOf(1, 22050, 16);
-    const QByteArray fmt = ChunkOf("fmt ", FormatBody(1, 1, 22050, 16));
-    const QByteArray data = ChunkOf("data", tenth);
-    QByteArray shortFmt = ChunkOf("fmt ", FormatBody(1, 1, 22050, 16).left(14));
+    const QByteArray fmt = Fmt(1, 22050, 16);
+    const QByteArray data = Chunk("data", tenth);
+    QByteArray shortFmt = Chunk("fmt ", FormatBody(1, 1, 22050, 16).left(14));
     // A format chunk that says it is longer than the header window.
     QByteArray longFmt = fmt;
     Put32(longFmt, 4, quint32(WavHeaderLimit));
-    const auto metadata = [](qsizetype bytes) { return ChunkOf("LIST", QByteArray(bytes, 'm')); };
+    const auto metadata = [](qsizetype bytes) { return Chunk("LIST", QByteArray(bytes, 'm')); };
     const WavCase cases[] = {
-        {"a format chunk of 14 bytes", RiffOf(shortFmt + data), false, 0},
+        {"a format chunk of 14 bytes", Riff(shortFmt + data), false, 0},
         // The two bytes after it would read as 16 bits per sample.
         {"a format chunk of 14 bytes before a chunk that looks like its end",
-         RiffOf(shortFmt + ChunkOf(QByteArray("\x10\x00xx", 4), "") + data), false, 0},
-        {"a format chunk running past the header", RiffOf(longFmt + data), false, 0},
-        {"a format chunk running past the file's end", RiffOf(fmt.left(20)), false, 0},
+         Riff(shortFmt + Chunk(QByteArray("\x10\x00xx", 4), "") + data), false, 0},
+        {"a format chunk running past the header", Riff(longFmt + data), false, 0},
+        {"a format chunk running past the file's end", Riff(fmt.left(20)), false, 0},
         {"WAVE_FORMAT_EXTENSIBLE with PCM samples",
-         RiffOf(ChunkOf("fmt ", ExtensibleBody(2, 44100, 16, 1)) + ChunkOf("data", TenthOf(2, 44100, 16))), true, 100},
+         Riff(Chunk("fmt ", ExtensibleBody(2, 44100, 16, 1)) + Chunk("data", TenthOf(2, 44100, 16))), true, 100},
         {"WAVE_FORMAT_EXTENSIBLE with floating-point samples",
-         RiffOf(ChunkOf("fmt ", ExtensibleBody(2, 44100, 32, 3)) + ChunkOf("data", TenthOf(2, 44100, 32))), false, 100},
+         Riff(Chunk("fmt ", ExtensibleBody(2, 44100, 32, 3)) + Chunk("data", TenthOf(2, 44100, 32))), false, 100},
         {"32-bit PCM", PcmFile(1, 44100, 32), true, 100},
         {"8-bit PCM", PcmFile(1, 8000, 8), true, 100},
         {"24-bit PCM", PcmFile(1, 44100, 24), false, 100},
@@ -705,15 +659,15 @@ TEST(WavHeader, TheFormatChunkDecidesWhatIsPlayableAndAFileOfAnyLayoutTheGameMay
         {"8 channels", PcmFile(8, 22050, 16), true, 100},
         {"9 channels", PcmFile(9, 22050, 16), false, 100},
         {"a block align larger than a sample frame",
-         RiffOf(ChunkOf("fmt ", FormatBody(1, 2, 22050, 16, 6)) + ChunkOf("data", TenthOf(2, 22050, 16))), false, 0},
+         Riff(Chunk("fmt ", FormatBody(1, 2, 22050, 16, 6)) + Chunk("data", TenthOf(2, 22050, 16))), false, 0},
         {"a block align smaller than a sample frame",
-         RiffOf(ChunkOf("fmt ", FormatBody(1, 2, 22050, 16, 2)) + ChunkOf("data", TenthOf(2, 22050, 16))), false, 0},
-        {"a second format chunk", RiffOf(fmt + ChunkOf("fmt ", FormatBody(1, 2, 44100, 16)) + data), false, 0},
-        {"the same format chunk twice", RiffOf(fmt + fmt + data), false, 0},
-        {"5 KiB of metadata before the data", RiffOf(fmt + metadata(5 << 10) + data), true, 100},
-        {"60 KiB of metadata before the data", RiffOf(fmt + metadata(60 << 10) + data), true, 100},
-        {"metadata before the format chunk", RiffOf(metadata(5 << 10) + fmt + data), true, 100},
-        {"the data chunk beyond the header window", RiffOf(fmt + metadata(WavHeaderLimit) + data), false, 0},
+         Riff(Chunk("fmt ", FormatBody(1, 2, 22050, 16, 2)) + Chunk("data", TenthOf(2, 22050, 16))), false, 0},
+        {"a second format chunk", Riff(fmt + Fmt(2, 44100, 16) + data), false, 0},
+        {"the same format chunk twice", Riff(fmt + fmt + data), false, 0},
+        {"5 KiB of metadata before the data", Riff(fmt + metadata(5 << 10) + data), true, 100},
+        {"60 KiB of metadata before the data", Riff(fmt + metadata(60 << 10) + data), true, 100},
+        {"metadata before the format chunk", Riff(metadata(5 << 10) + fmt + data), true, 100},
+        {"the data chunk beyond the header window", Riff(fmt + metadata(WavHeaderLimit) + data), false, 0},
     };
     QTemporaryDir dir;
     for (const WavCase& c : cases) {
@@ -739,7 +693,7 @@ TEST(WavHeader, OnlySampleRatesFrom8000To192000HzArePlayable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         // Mono 8-bit, so that the data of a tenth of a second stays small at any rate.
-        QByteArray file = RiffOf(ChunkOf("fmt ", FormatBody(1, 1, c.rate, 8)) + ChunkOf("data", QByteArray(4000, 'x')));
+        const QByteArray file = PcmWav(1, c.rate, 8, QByteArray(4000, 'x'));
         const QString path = dir.filePath("Life lost.wav");
         WriteBytes(path, file);
         EXPECT_EQ(ReadWavInfo(path).playable, c.playable);

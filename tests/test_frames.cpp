@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "GameDriver.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Keys.h"
 #include "shell/SceneFrame.h"
@@ -7,8 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
-using scrubbix::testing::ReadBytes;
-using scrubbix::testing::WriteBytes;
+using namespace scrubbix::testing;
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST(BackgroundFrame, ShowsTheTableAlone) {
 
 // A played game: every frame the surface widget shows, painted only where the
 // frame changed, must equal the same frame drawn whole from black.
-class PlayedFrames : public scrubbix::testing::GameFixture {
+class PlayedFrames : public scrubbix::testing::GameDriver {
 protected:
     // What the window shows: the widget paints all of itself once, then, after
     // each present, just the part the present says changed.
@@ -116,16 +116,16 @@ protected:
         ASSERT_EQ(shown, f->surface.presented()) << "frame " << frames;
     }
     void key(int vk) {
-        step([&] { f->dispatch([&] { f->FormKeyDown(vk); }); });
+        step([&] { GameDriver::key(vk); });
     }
     void character() {
-        step([&] { f->dispatch([&] { f->FormKeyPress(); }); });
+        step([&] { GameDriver::character(); });
     }
     void blink() {
         step([&] { f->dispatchTimer([&] { f->TSchriftTimer(); }); });
     }
     void tick() {
-        step([&] { f->dispatchTimer([&] { f->TActionTimer(); }); });
+        step([&] { GameDriver::tick(); });
     }
     // Round the track clockwise, turning early enough for the highest speeds.
     void steer() {
@@ -139,7 +139,6 @@ protected:
         else if (s.Direction == Oben && s.PlayerY <= 40)
             key(VkRight);
     }
-    TForm1* f = nullptr;
     QImage shown;
     int frames = 0, bonusFrames = 0;
 };

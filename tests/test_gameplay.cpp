@@ -1,4 +1,5 @@
-#include "Fixture.h"
+#include "GameDriver.h"
+#include "HighScoreBytes.h"
 #include "catalogue/Catalogue.h"
 #include "menu/Notices.h"
 #include "platform/Keys.h"
@@ -12,8 +13,7 @@
 #include <utility>
 
 using namespace scrubbix;
-using scrubbix::testing::ReadBytes;
-using scrubbix::testing::WriteBytes;
+using namespace scrubbix::testing;
 
 namespace {
 
@@ -28,18 +28,11 @@ const QColor Yellow(255, 255, 0);
 
 bool SameBox(const QImage& a, const QImage& b, QRect box) { return a.copy(box) == b.copy(box); }
 
-// Five results of 1000 points: no game here reaches the name entry unless it asks to.
-QByteArray HighScores(int fifthPoints) {
-    QByteArray file;
-    for (int rank = 1; rank <= 5; ++rank)
-        file += "Someone\r\n" + QByteArray::number(rank == 5 ? fifthPoints : 1000) + "\r\n01.01.2000\r\n";
-    return file;
-}
-
-class Gameplay : public scrubbix::testing::GameFixture {
+class Gameplay : public scrubbix::testing::GameDriver {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        // Five results of 1000 points: no game here reaches the name entry unless it asks to.
         writeFile(HighScoreFile, HighScores(1000));
         f = &start();
     }
@@ -48,21 +41,6 @@ protected:
     void newGame() {
         random.draws = {630, 430, 0};
         f->dispatch([this] { f->LStartGameMouseUp(); });
-    }
-    void key(int vk) {
-        f->dispatch([this, vk] { f->FormKeyDown(vk); });
-    }
-    void character() {
-        f->dispatch([this] { f->FormKeyPress(); });
-    }
-    // One tick, as the tick timer delivers it: only while it runs.
-    void tick() {
-        if (f->TAction->isActive())
-            f->dispatchTimer([this] { f->TActionTimer(); });
-    }
-    void ticks(int n) {
-        for (int i = 0; i < n; ++i)
-            tick();
     }
     // Runs left from the start into the outer edge until the crash.
     void crashLeft() {
@@ -90,9 +68,8 @@ protected:
         DrawBackground(f->DXList1, bg);
         return bg.presented();
     }
-    int played(const QString& relative) const { return int(sound.played.count(f->path(relative))); }
-
-    TForm1* f = nullptr;
+    // Four results of 1000 points and the fifth as given.
+    static QByteArray HighScores(int fifthPoints) { return Results({1000, 1000, 1000, 1000, fifthPoints}); }
 };
 
 TEST_F(Gameplay, ANewGameSetsItsValuesShowsTheHintAndDrawsTheFirstScene) {

@@ -1,4 +1,6 @@
 #include "Fixture.h"
+#include "HighScoreBytes.h"
+#include "ScopedEnv.h"
 #include "catalogue/Catalogue.h"
 #include "highscore/HighScoreTable.h"
 #include "platform/Error.h"
@@ -9,23 +11,13 @@
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
-using scrubbix::testing::GameFixture;
+using namespace scrubbix::testing;
 
 namespace {
 
-// Five ranks with their points; names and dates are marked by rank so that a
-// move shows whether all three lines of a rank travelled together.
-TextHolder Table(const std::array<const char*, 5>& points) {
-    QStringList lines;
-    for (int k = 0; k < 5; ++k)
-        lines << QStringLiteral("name%1").arg(k + 1) << QString::fromLatin1(points[k])
-              << QStringLiteral("date%1").arg(k + 1);
-    return TextHolder(lines);
-}
-
 struct RankCase {
     const char* name;
-    std::array<const char*, 5> stored;
+    QStringList stored; // the points of the five ranks
     int points;
     bool qualifies;
     int rank;
@@ -60,7 +52,7 @@ TEST(HighScoreRules, AResultTakesTheBestRankWithLowerPointsAndTheRanksBelowMoveD
     };
     for (const RankCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TextHolder lines = Table(c.stored);
+        TextHolder lines(RankLines(c.stored));
         EXPECT_EQ(Qualifies(lines, c.points), c.qualifies);
         if (!c.qualifies)
             continue;
@@ -137,13 +129,11 @@ TEST(SystemClockDate, TakesTheUsersRegionFromTheEnvironment) {
     const SystemClock german("de_DE.UTF-8");
     if (!german.localeFound())
         GTEST_SKIP() << "de_DE.UTF-8 is not installed: tools/install-deps.sh generates it";
-    const QByteArray saved = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    const SystemClock users;
-    if (saved.isNull())
-        qunsetenv("LC_ALL");
-    else
-        qputenv("LC_ALL", saved);
+    // The clock takes the region when it is made.
+    const SystemClock users = [] {
+        const ScopedEnv region("LC_ALL", "de_DE.UTF-8");
+        return SystemClock();
+    }();
     EXPECT_TRUE(users.localeFound());
     EXPECT_EQ(users.dateText(QDateTime(QDate(2023, 12, 16), QTime(9, 30, 5))), "16.12.2023 09:30:05");
 }
@@ -152,7 +142,6 @@ TEST(SystemClockDate, TakesTheUsersRegionFromTheEnvironment) {
 
 class HighScorePage : public GameFixture {
 protected:
-    QByteArray fifteen(const QStringList& lines) { return (lines.join("\r\n") + "\r\n").toLatin1(); }
     QString hsPath() const { return file(HighScoreFile); }
 };
 
@@ -162,7 +151,7 @@ TEST_F(HighScorePage, ShowsTheFileUnchangedInWhiteRowsAtFullWidth) {
                                "Lisa",     "abc", "",
                                "-",        "-",   "-",
                                "-",        "-",   "-"};
-    writeFile(HighScoreFile, fifteen(lines));
+    writeFile(HighScoreFile, CrLfLines(lines));
     TForm1& form = start();
     form.HighScore.LName[4]->setFontColor(QColor(255, 255, 0)); // left yellow by an earlier entry
     form.HighScore.LDate[4]->setFontColor(QColor(255, 255, 0));

@@ -18,10 +18,7 @@
 #include <iostream>
 
 using namespace scrubbix;
-using scrubbix::testing::CrLfLines;
-using scrubbix::testing::GameFixture;
-using scrubbix::testing::Hyphens;
-using scrubbix::testing::Ranks;
+using namespace scrubbix::testing;
 
 namespace {
 

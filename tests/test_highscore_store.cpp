@@ -13,15 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
-using scrubbix::testing::AsUnprivileged;
-using scrubbix::testing::CrLfLines;
-using scrubbix::testing::FixedClock;
-using scrubbix::testing::Hyphens;
-using scrubbix::testing::PassesInChild;
-using scrubbix::testing::Ranks;
-using scrubbix::testing::ReadBytes;
-using scrubbix::testing::WithFileSizeLimit;
-using scrubbix::testing::WriteBytes;
+using namespace scrubbix::testing;
 
 namespace {
 

@@ -13,11 +13,7 @@
 #include <unistd.h>
 
 using namespace scrubbix;
-using scrubbix::testing::AsUnprivileged;
-using scrubbix::testing::GameFixture;
-using scrubbix::testing::MoveOver;
-using scrubbix::testing::PassesInChild;
-using scrubbix::testing::WithFileSizeLimit;
+using namespace scrubbix::testing;
 
 namespace {
 

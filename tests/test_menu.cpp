@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
-using scrubbix::testing::GameFixture;
-using scrubbix::testing::MoveOver;
+using namespace scrubbix::testing;
 
 namespace {
 

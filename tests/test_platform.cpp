@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "ScopedEnv.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
@@ -17,8 +18,7 @@
 #include <optional>
 
 using namespace scrubbix;
-using scrubbix::testing::ReadBytes;
-using scrubbix::testing::WriteBytes;
+using namespace scrubbix::testing;
 
 namespace {
 
@@ -451,7 +451,8 @@ namespace {
 TEST(X11ImageTransfer, GoesByTheSocketUnlessThePlayerHasChosen) {
     const char* name = "QT_XCB_NO_MITSHM";
     struct Case {
-        std::optional<QByteArray> set, expected;
+        std::optional<QString> set;
+        std::optional<QByteArray> expected;
     };
     const Case cases[] = {
         {std::nullopt, "1"}, // not set: no shared memory
@@ -459,23 +460,15 @@ TEST(X11ImageTransfer, GoesByTheSocketUnlessThePlayerHasChosen) {
         {"1", "1"},          // the player's own choice stays
         {"", ""},            // set but empty: Qt's meaning, untouched
     };
-    const bool had = qEnvironmentVariableIsSet(name);
-    const QByteArray old = qgetenv(name);
+    const ScopedEnv player(name);
     for (const Case& c : cases) {
-        if (c.set)
-            qputenv(name, *c.set);
-        else
-            qunsetenv(name);
+        player.set(c.set);
         ChooseX11ImageTransfer();
-        EXPECT_EQ(qEnvironmentVariableIsSet(name), c.expected.has_value()) << c.set.value_or("(unset)").data();
+        EXPECT_EQ(qEnvironmentVariableIsSet(name), c.expected.has_value()) << c.set.value_or("(unset)").toStdString();
         if (c.expected) {
             EXPECT_EQ(qgetenv(name), *c.expected);
         }
     }
-    if (had)
-        qputenv(name, old);
-    else
-        qunsetenv(name);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The real Qt implementations of the platform layer.
 #include "Fixture.h"
+#include "WavBytes.h"
 #include "platform/PulseSound.h"
 #include "platform/QtServices.h"
 #include "platform/TickTimer.h"
@@ -19,6 +20,7 @@
 #include <utime.h>
 
 using namespace scrubbix;
+using namespace scrubbix::testing;
 
 namespace {
 
@@ -206,33 +208,6 @@ TEST(Sound, AMissingFileIsSilentAndPlayingItToTheEndDoesNotWait) {
     EXPECT_LT(bound.elapsed(), 1000);
 }
 
-QByteArray Chunk(const QByteArray& id, const QByteArray& body) {
-    QByteArray c = id;
-    const quint32 size = quint32(body.size());
-    for (int i = 0; i < 4; ++i)
-        c.append(char((size >> (8 * i)) & 0xFF));
-    c += body;
-    if (body.size() % 2)
-        c.append('\0');
-    return c;
-}
-
-QByteArray Le(quint32 v, int bytes) {
-    QByteArray b;
-    for (int i = 0; i < bytes; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-    return b;
-}
-
-// A PCM format chunk: channels, sample rate, bits per sample.
-QByteArray Fmt(int channels, quint32 rate, int bits) {
-    const quint32 blockAlign = quint32(channels * bits / 8);
-    return Chunk("fmt ", Le(1, 2) + Le(quint32(channels), 2) + Le(rate, 4) + Le(rate * blockAlign, 4) +
-                             Le(blockAlign, 2) + Le(quint32(bits), 2));
-}
-
-QByteArray Riff(const QByteArray& chunks) { return "RIFF" + Le(quint32(4 + chunks.size()), 4) + "WAVE" + chunks; }
-
 // The length of a playable sound file, -1 for one that is silent.
 qint64 LengthMs(const QString& path) {
     const WavInfo info = ReadWavInfo(path);
@@ -245,8 +220,8 @@ TEST(Sound, TheLengthOfAWavFileComesFromItsDataSizeAndByteRate) {
         QByteArray file;
         int ms;
     } cases[] = {
-        {"mono 8 kHz 8 bit, half a second", Riff(Fmt(1, 8000, 8) + Chunk("data", QByteArray(4000, 'x'))), 500},
-        {"stereo 44.1 kHz 16 bit, one second", Riff(Fmt(2, 44100, 16) + Chunk("data", QByteArray(176400, 'x'))), 1000},
+        {"mono 8 kHz 8 bit, half a second", PcmWav(1, 8000, 8, QByteArray(4000, 'x')), 500},
+        {"stereo 44.1 kHz 16 bit, one second", PcmWav(2, 44100, 16, QByteArray(176400, 'x')), 1000},
         {"an odd-sized chunk before the data is padded",
          Riff(Fmt(1, 8000, 8) + Chunk("LIST", "abc") + Chunk("data", QByteArray(2000, 'x'))), 250},
         {"no format chunk", Riff(Chunk("data", QByteArray(100, 'x'))), -1},
@@ -271,10 +246,8 @@ TEST(Sound, PlayingToTheEndWaitsNoLongerThanTheSoundAndNotAtAllForABrokenFile) {
     PulseSound sound;
     // A header that once sent the length into an endless loop, and one whose
     // data size once meant a wait of hours.
-    const QByteArray wrapping("RIFF\0\0\0\0WAVELIST\xF8\xFF\xFF\xFF", 20);
-    QByteArray huge(
-        "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xAC\0\0\x02\0\x10\0data\xFF\xFF\xFF\x7F", 44);
-    huge.append(QByteArray(4410, '\0'));
+    const QByteArray wrapping = Riff(ChunkHead("LIST", 0xFFFFFFF8));
+    const QByteArray huge = Riff(Fmt(1, 22050, 16) + ChunkHead("data", 0x7FFFFFFF) + QByteArray(4410, '\0'));
     for (const QByteArray& bytes : {wrapping, huge}) {
         const QString path = dir.filePath("Menu Click.wav");
         scrubbix::testing::WriteBytes(path, bytes);
@@ -296,7 +269,7 @@ std::shared_ptr<const WavSound> SoundOf(const QTemporaryDir& dir, int channels, 
                                         const QByteArray& data) {
     static int n = 0;
     const QString path = dir.filePath(QStringLiteral("s%1.wav").arg(++n));
-    scrubbix::testing::WriteBytes(path, Riff(Fmt(channels, rate, bits) + Chunk("data", data)));
+    scrubbix::testing::WriteBytes(path, PcmWav(channels, rate, bits, data));
     return WavCache().load(path);
 }
 
@@ -402,7 +375,7 @@ TEST(Sound, AnOddSampleRateNeverCrashesAndARefusedOneIsSilent) {
         SCOPED_TRACE(c.rate);
         // As the crash was seen: 4 000 bytes of 8-bit mono.
         const QString path = dir.filePath(QStringLiteral("Life lost %1.wav").arg(c.rate));
-        scrubbix::testing::WriteBytes(path, Riff(Fmt(1, c.rate, 8) + Chunk("data", QByteArray(4000, '\x90'))));
+        scrubbix::testing::WriteBytes(path, PcmWav(1, c.rate, 8, QByteArray(4000, '\x90')));
         const auto loaded = WavCache().load(path);
         EXPECT_EQ(loaded != nullptr, c.outputFrames > 0);
         EXPECT_EQ(OutputOf(loaded).size(), 2 * c.outputFrames);
@@ -422,10 +395,10 @@ void SetModified(const QString& path, const struct stat& before) {
 TEST(Sound, ASoundFileReplacedWhileTheGameRunsIsJudgedAfresh) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Point.wav");
-    const QByteArray good = Riff(Fmt(1, 22050, 16) + Chunk("data", QByteArray(2205 * 2, 'x')));
+    const QByteArray good = PcmWav(1, 22050, 16, QByteArray(2205 * 2, 'x'));
     QByteArray broken = good;
     broken.replace(0, 4, "RIFX");
-    QByteArray faster = Riff(Fmt(1, 44100, 16) + Chunk("data", QByteArray(2205 * 2, 'x')));
+    QByteArray faster = PcmWav(1, 44100, 16, QByteArray(2205 * 2, 'x'));
     ASSERT_EQ(faster.size(), good.size());
     WavCache cache;
     scrubbix::testing::WriteBytes(path, good);

@@ -1,47 +1,20 @@
-#include "Fixture.h"
+#include "GameDriver.h"
+#include "HighScoreBytes.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Keys.h"
 
 #include <gtest/gtest.h>
-#include <variant>
 
 using namespace scrubbix;
+using namespace scrubbix::testing;
 
 namespace {
 
-struct Key {
-    int vk;
-};
-struct Character {};
-struct Ticks {
-    int n;
-};
-using Step = std::variant<Key, Character, Ticks>;
-
-class Replay : public scrubbix::testing::GameFixture {
-protected:
-    void play(const std::vector<Step>& script) {
-        for (const Step& step : script) {
-            if (const Key* k = std::get_if<Key>(&step))
-                f->dispatch([this, vk = k->vk] { f->FormKeyDown(vk); });
-            else if (std::holds_alternative<Character>(step))
-                f->dispatch([this] { f->FormKeyPress(); });
-            else
-                for (int i = 0; i < std::get<Ticks>(step).n; ++i)
-                    if (f->TAction->isActive()) // as the tick timer would deliver them
-                        emit f->TAction->tick();
-        }
-    }
-    int played(const QString& relative) const { return int(sound.played.count(f->path(relative))); }
-    TForm1* f = nullptr;
-};
+class Replay : public scrubbix::testing::GameDriver {};
 
 TEST_F(Replay, AWholeGameFromStartToGameOverEndsWithItsScoreLivesSpeedAndNotice) {
     // No result of this game qualifies for the table.
-    QByteArray scores;
-    for (int rank = 0; rank < 5; ++rank)
-        scores += "Someone\r\n100\r\n01.01.2000\r\n";
-    writeFile(HighScoreFile, scores);
+    writeFile(HighScoreFile, Results({100, 100, 100, 100, 100}));
     f = &start();
 
     random.draws = {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
-using scrubbix::testing::ScriptedRandom;
+using namespace scrubbix::testing;
 
 namespace {
 

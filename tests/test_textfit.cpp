@@ -2,6 +2,7 @@
 // widest names and the longest regional dates all show whole.
 
 #include "Fixture.h"
+#include "HighScoreBytes.h"
 #include "catalogue/Catalogue.h"
 #include "menu/Language.h"
 #include "menu/Notices.h"
@@ -14,6 +15,7 @@
 #include <map>
 
 using namespace scrubbix;
+using namespace scrubbix::testing;
 
 namespace {
 
@@ -278,11 +280,11 @@ TEST_F(TextFitting, ATextTooLongForTheSmallestSizeEndsInAnEllipsisAtThatSize) {
         longName += QChar(u'A' + i % 26);
     const QString longPoints(300, u'9');
     const QString longDate = QStringLiteral("15.12.2023 07:17:42 ").repeated(15);
-    QStringList lines = {longName, "9",     "15.12.2023 07:17:42", "Ann", longPoints, "15.12.2023 07:17:42", "Bob",
-                         "8",      longDate};
-    while (lines.size() < 15)
-        lines << "-";
-    writeFile(HighScoreFile, cp1252::encode(lines.join("\r\n") + "\r\n"));
+    const QStringList lines =
+        QStringList{longName, "9",     "15.12.2023 07:17:42", "Ann", longPoints, "15.12.2023 07:17:42", "Bob",
+                    "8",      longDate} +
+        Hyphens(6);
+    writeFile(HighScoreFile, CrLfLines(lines));
     form->LHighScoreMouseUp();
     const QFont designed = form->HighScore.LName[3]->font();
 

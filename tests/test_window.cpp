@@ -11,7 +11,7 @@
 
 namespace {
 
-using scrubbix::testing::CopyTree;
+using namespace scrubbix::testing;
 
 class Xvfb {
 public:
@@ -94,29 +94,6 @@ public:
     mutable QString lastErrors;
 };
 
-// A game started on the display from a fresh program folder.
-class Game {
-public:
-    explicit Game(const Xvfb& x) {
-        CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), dir.path());
-        const QString program = dir.filePath("scrubbix");
-        QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), program);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QDir::rootPath());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, {});
-    }
-    ~Game() {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-    QTemporaryDir dir;
-    QProcess process;
-};
-
 // Polls until the test holds, for a long while at most; false when it never did.
 // On a busy machine a program may take many seconds to show its first window.
 bool WaitUntil(const std::function<bool()>& test) {
@@ -129,6 +106,46 @@ bool WaitUntil(const std::function<bool()>& test) {
     }
     return true;
 }
+
+// The program with its data files in a fresh program folder, run on a display.
+class Game {
+public:
+    // Installs and starts the game and waits until its window is mapped; a
+    // loaded machine (or a sanitizer build) may take a while. `client` is where
+    // the window lies at first.
+    ::testing::AssertionResult open(const Xvfb& x, QRect& client) {
+        if (!install())
+            return ::testing::AssertionFailure() << "the program could not be copied into " << dir.path().toStdString();
+        if (!start(x))
+            return ::testing::AssertionFailure() << "the program did not start";
+        if (!WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
+            return ::testing::AssertionFailure() << "no window titled Scrubbix!: " << x.report() << "\n"
+                                                 << process.readAll().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+    ~Game() {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+    QTemporaryDir dir;
+    QProcess process;
+
+private:
+    bool install() {
+        CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), dir.path());
+        return QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), dir.filePath("scrubbix"));
+    }
+    bool start(const Xvfb& x) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QDir::rootPath()); // it must find its files beside itself
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(dir.filePath("scrubbix"), {});
+        return process.waitForStarted(5000);
+    }
+};
 
 bool IsWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
 bool IsBlack(QRgb c) { return qRed(c) < 10 && qGreen(c) < 10 && qBlue(c) < 10; }
@@ -167,26 +184,9 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     Xvfb x;
     ASSERT_TRUE(x.start());
 
-    QTemporaryDir dir;
-    CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), dir.path());
-    const QString program = dir.filePath("scrubbix");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), program));
-
-    QProcess game;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.display);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    game.setProcessEnvironment(env);
-    game.setWorkingDirectory(QDir::rootPath()); // it must find its files beside itself
-    game.setProcessChannelMode(QProcess::MergedChannels);
-    game.start(program, {});
-    ASSERT_TRUE(game.waitForStarted(5000));
-
-    // A loaded machine (or a sanitizer build) may take a while to map the window.
+    Game game;
     QRect client;
-    ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
-        << "no window titled Scrubbix!: " << x.report() << "\n"
-        << game.readAll().toStdString();
+    ASSERT_TRUE(game.open(x, client));
     EXPECT_EQ(client.size(), QSize(750, 550));
 
     // The first picture the window shows is the start panel; it stays a
@@ -203,7 +203,7 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     ASSERT_TRUE(shown) << "the window at " << client.x() << "," << client.y()
                        << " showed neither the start panel nor the menu: "
                        << (screen.isNull() ? "no screenshot" : "see startup-failed.png") << "\n"
-                       << game.readAll().toStdString() << x.run("xwininfo", {"-root", "-tree"}).toStdString();
+                       << game.process.readAll().toStdString() << x.run("xwininfo", {"-root", "-tree"}).toStdString();
     Save(opening, "startup-panel.png");
     const QRect logo(125, 211, 500, 127);
     EXPECT_TRUE(IsWhite(opening.pixel(5, 5)));
@@ -240,9 +240,6 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     WaitUntil([&] { return (moving = x.screenshot().copy(client)).copy(cloth) != game0.copy(cloth); });
     Save(moving, "game-moving.png");
     EXPECT_NE(moving.copy(cloth), game0.copy(cloth)) << "the tick runs: the cloth has moved";
-
-    game.terminate();
-    game.waitForFinished(5000);
 }
 
 // Under a real window manager the frame is known only some moments after the
@@ -265,12 +262,9 @@ TEST(RealWindow, HelpWindowLiesCentredWithItsRealFrameOnEveryShowing) {
         << x.report() << "\n"
         << wm.readAll().toStdString();
 
-    Game game(x);
-    ASSERT_TRUE(game.process.waitForStarted(5000));
+    Game game;
     QRect client;
-    ASSERT_TRUE(WaitUntil([&] { return !(client = x.window("Scrubbix!")).isNull(); }))
-        << "no window titled Scrubbix!: " << x.report() << "\n"
-        << game.process.readAll().toStdString();
+    ASSERT_TRUE(game.open(x, client));
     ASSERT_TRUE(WaitUntil([&] { return x.frameExtents("Scrubbix!").top() > 0; })) << "openbox manages no window";
     // HELP takes clicks once the start panel has slid away.
     ASSERT_TRUE(WaitUntil([&] {
