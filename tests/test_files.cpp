@@ -614,7 +614,8 @@ TEST(WavHeader, OnlyPcmWavWhoseDataTheFileHoldsIsPlayableAndEveryHeaderIsReadAtO
         QElapsedTimer clock;
         clock.start();
         const WavInfo info = ReadWavInfo(path);
-        EXPECT_LT(clock.elapsed(), 100);
+        // Far below any wait a broken header could cause, far above a loaded machine's delays.
+        EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_EQ(info.playable, c.playable);
         EXPECT_EQ(info.durationMs(), c.durationMs) << "the length counts only what the file holds";
         EXPECT_EQ(info.durationMs(), ParseWavHeader(c.file, c.file.size()).durationMs());

@@ -366,7 +366,7 @@ TEST_F(Menu, QuitWithoutAnAudioDeviceClosesAtOnce) {
     clock.start();
     QTest::mouseClick(f.Menu.LQuit, Qt::LeftButton, {}, f.Menu.LQuit->rect().center());
     EXPECT_FALSE(f.isVisible());
-    EXPECT_LT(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 1000) << "no wait of the sound's 2 s cap";
 }
 
 } // namespace

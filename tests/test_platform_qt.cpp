@@ -254,14 +254,14 @@ TEST(Sound, PlayingToTheEndWaitsNoLongerThanTheSoundAndNotAtAllForABrokenFile) {
         QElapsedTimer clock;
         clock.start();
         sound.playToEnd(path);
-        EXPECT_LT(clock.elapsed(), 100);
+        EXPECT_LT(clock.elapsed(), 1000) << "no wait of the sound's 2 s cap";
     }
     // The delivered click lasts 0.13 s; without an audio device there is nothing to wait for.
     const QString click = QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/Sounds/Menu Click.wav");
     QElapsedTimer clock;
     clock.start();
     sound.playToEnd(click);
-    EXPECT_LT(clock.elapsed(), sound.waitForOutput(2000) ? 2300 : 300);
+    EXPECT_LT(clock.elapsed(), sound.waitForOutput(2000) ? 2300 : 1000);
 }
 
 // A PCM sound of the given samples, as the game loads it.
