@@ -96,15 +96,41 @@ public:
 
 // Polls until the test holds, for a long while at most; false when it never did.
 // On a busy machine a program may take many seconds to show its first window.
-bool WaitUntil(const std::function<bool()>& test) {
+bool WaitUntil(const std::function<bool()>& test, qint64 boundMs = 60000) {
     QElapsedTimer clock;
     clock.start();
     while (!test()) {
-        if (clock.elapsed() > 60000)
+        if (clock.elapsed() > boundMs)
             return false;
         QThread::msleep(50);
     }
     return true;
+}
+
+// Starts openbox on the server and waits until it manages the screen. Its
+// start-up is not what the tests check, and on a loaded machine it has been
+// seen to stall for good now and then: one that has not come up in 20 s is
+// ended and started once more, twice at most. `said` collects its output.
+bool StartWindowManager(const Xvfb& x, QProcess& wm, std::string& said) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.display);
+    wm.setProcessEnvironment(env);
+    wm.setProcessChannelMode(QProcess::MergedChannels);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        wm.start("openbox", {});
+        if (!wm.waitForStarted(5000))
+            return false;
+        if (WaitUntil(
+                [&] {
+                    return x.run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+                },
+                20000))
+            return true;
+        wm.kill();
+        wm.waitForFinished(3000);
+        said += wm.readAll().toStdString();
+    }
+    return false;
 }
 
 // The program with its data files in a fresh program folder, run on a display.
@@ -251,16 +277,8 @@ TEST(RealWindow, HelpWindowLiesCentredWithItsRealFrameOnEveryShowing) {
     Xvfb x;
     ASSERT_TRUE(x.start());
     QProcess wm;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.display);
-    wm.setProcessEnvironment(env);
-    wm.start("openbox", {});
-    ASSERT_TRUE(wm.waitForStarted(5000));
-    ASSERT_TRUE(WaitUntil([&] {
-        return x.run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-    })) << "openbox did not start: "
-        << x.report() << "\n"
-        << wm.readAll().toStdString();
+    std::string said;
+    ASSERT_TRUE(StartWindowManager(x, wm, said)) << "openbox did not start: " << x.report() << "\n" << said;
 
     Game game;
     QRect client;
