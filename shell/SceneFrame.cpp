@@ -41,15 +41,15 @@ const QString& ItemOf(SceneItem item) {
 void DrawScene(ImageList& images, DrawSurface& surface, const Scene& scene, Redraw redraw) {
     surface.fillBlack();
     for (const Placed& p : scene) {
-        const QString& name = ItemOf(p.item);
         // A bonus is refreshed after it is drawn: a picture loaded since the
         // last frame shows from the next frame on.
         const bool refreshFirst = !IsBonusItem(p.item);
+        ImageList::Item& item = images.find(ItemOf(p.item));
         if (refreshFirst)
-            images.refresh(name);
-        surface.draw(images.find(name), p.x, p.y);
+            images.refresh(item);
+        surface.draw(item, p.x, p.y);
         if (!refreshFirst)
-            images.refresh(name);
+            images.refresh(item);
     }
     if (redraw == Redraw::Whole)
         surface.presentWhole();
