@@ -159,8 +159,9 @@ void ImageList::setColorKey(const QString& name, QRgb key) {
     }
 }
 
-void ImageList::refresh(const QString& name) {
-    Item& item = find(name);
+void ImageList::refresh(const QString& name) { refresh(find(name)); }
+
+void ImageList::refresh(Item& item) {
     if (!item.stale)
         return;
     item.stale = false;

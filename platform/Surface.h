@@ -35,6 +35,7 @@ public:
     void loadBitmap(const QString& name, const QString& path);
     void setColorKey(const QString& name, QRgb key);
     void refresh(const QString& name);
+    void refresh(Item& item); // an item of this list, as find() gives it
 
 private:
     // A file's picture as last read, kept while the file is unchanged.

@@ -3,9 +3,15 @@
 #include "game/Assets.h"
 #include "platform/Surface.h"
 
+#include <array>
+
 namespace scrubbix {
 
-QString ItemOf(SceneItem item) {
+namespace {
+
+constexpr std::size_t SceneItemCount = static_cast<std::size_t>(SceneItem::YellowRisk) + 1;
+
+QString NameOf(SceneItem item) {
     switch (item) {
     case SceneItem::Table: return ItemHintergrund;
     case SceneItem::Stain: return ItemPunkt;
@@ -19,18 +25,31 @@ QString ItemOf(SceneItem item) {
     return ItemName(Bonus::YellowRisk);
 }
 
+} // namespace
+
+const QString& ItemOf(SceneItem item) {
+    // Made once: every frame asks for the names of its items.
+    static const std::array<QString, SceneItemCount> names = [] {
+        std::array<QString, SceneItemCount> made;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            made[i] = NameOf(static_cast<SceneItem>(i));
+        return made;
+    }();
+    return names.at(static_cast<std::size_t>(item));
+}
+
 void DrawScene(ImageList& images, DrawSurface& surface, const Scene& scene, Redraw redraw) {
     surface.fillBlack();
     for (const Placed& p : scene) {
-        const QString name = ItemOf(p.item);
         // A bonus is refreshed after it is drawn: a picture loaded since the
         // last frame shows from the next frame on.
         const bool refreshFirst = !IsBonusItem(p.item);
+        ImageList::Item& item = images.find(ItemOf(p.item));
         if (refreshFirst)
-            images.refresh(name);
-        surface.draw(images.find(name), p.x, p.y);
+            images.refresh(item);
+        surface.draw(item, p.x, p.y);
         if (!refreshFirst)
-            images.refresh(name);
+            images.refresh(item);
     }
     if (redraw == Redraw::Whole)
         surface.presentWhole();

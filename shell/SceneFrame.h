@@ -14,7 +14,7 @@ class ImageList;
 enum class Redraw { Changed, Whole };
 
 // The image list's item that holds a scene item's picture.
-QString ItemOf(SceneItem item);
+const QString& ItemOf(SceneItem item);
 
 // One frame: the scene's pictures, taken from the image list, onto the surface.
 void DrawScene(ImageList& images, DrawSurface& surface, const Scene& scene, Redraw redraw = Redraw::Changed);

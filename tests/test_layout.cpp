@@ -166,4 +166,40 @@ TEST_F(Layout, ImageListHoldsTheNamedItemsWithTheirColourKeys) {
     EXPECT_EQ(StainPicturePath(7), "Pictures\\Stain7.bmp");
 }
 
+// Counts its paints: what lies below a panel.
+class Beneath : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST(PanelPainting, ALabelChangingOnASolidPanelRepaintsNothingBelowItAndOnAClearOneWhatShowsThrough) {
+    struct Case {
+        QColor colour;
+        bool beneathPainted;
+    } const cases[] = {
+        {QColor(128, 0, 0), false},     // the status panel in play: the points change on it
+        {QColor(0, 0, 128, 128), true}, // half see-through: what lies below must be drawn first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour.name(QColor::HexArgb).toStdString());
+        QWidget window;
+        window.resize(200, 100);
+        auto* beneath = new Beneath(&window);
+        beneath->setGeometry(0, 0, 200, 100);
+        auto* panel = new TPanel(QStringLiteral("panel"), &window, {10, 10, 150, 60}, Qt::black);
+        panel->setColor(c.colour); // a panel is coloured after it is made, as the window does at start-up
+        auto* label = new TLabel(QStringLiteral("label"), panel, {5, 5, 80, 20}, QStringLiteral("0"));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        beneath->paints = 0;
+        label->setText(QStringLiteral("12"));
+        label->repaint();
+        EXPECT_EQ(beneath->paints > 0, c.beneathPainted);
+    }
+}
+
 } // namespace

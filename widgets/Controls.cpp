@@ -46,11 +46,19 @@ TPanel::TPanel(const QString& name, QWidget* parent, QRect geometry, QColor colo
     setObjectName(name);
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
+    coverIfSolid();
 }
 
 void TPanel::setColor(QColor c) {
     color_ = c;
+    coverIfSolid();
     update();
+}
+
+void TPanel::coverIfSolid() {
+    // A solid panel hides all below it: a label changing on it (the points in
+    // play) repaints the panel and the label, not the menu and table beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent, color_.alpha() == 255);
 }
 
 void TPanel::paintEvent(QPaintEvent*) {

@@ -50,6 +50,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void coverIfSolid();
+
     QColor color_;
 };
 
