@@ -1,41 +1,86 @@
 // The real program in a real X window (Xvfb), checked by screenshots.
 #include "Fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
 using namespace scrubbix::testing;
 
+// True when the process listens on the named Unix socket ("@..." for an
+// abstract one), as /proc/net/unix and the process's open files tell.
+bool ListensOn(qint64 pid, const QString& name) {
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return true; // nothing to tell by: take it as ours
+    QSet<QByteArray> sockets;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && fields[7] == name.toLatin1())
+            sockets.insert("socket:[" + fields[6] + "]");
+    }
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray path = QFile::encodeName(fds + u'/' + fd);
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0 && sockets.contains(QByteArray(target)))
+            return true;
+    }
+    return false;
+}
+
 class Xvfb {
 public:
     // The server picks a free display itself and writes its number once it
     // takes clients: no two servers, ours or anyone's, can race for a number.
+    // Clients try the display's abstract socket first, and another program's
+    // server that is still shutting down may hold it after giving up the
+    // number: such a start is ended and made again until the server is ours.
     bool start() {
-        server.start("Xvfb", {"-displayfd", "1", "-br", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        if (!server.waitForStarted(5000))
-            return false;
-        QByteArray number;
         QElapsedTimer clock;
         clock.start();
-        while (!number.contains('\n')) {
-            if (server.state() == QProcess::NotRunning || clock.elapsed() > 30000)
+        while (clock.elapsed() < 30000) {
+            if (!startOnce())
                 return false;
-            server.waitForReadyRead(1000);
-            number += server.readAllStandardOutput();
+            if (ListensOn(server.processId(), "@/tmp/.X11-unix/X" + number))
+                return true;
+            server.kill();
+            server.waitForFinished(5000);
         }
-        display = u':' + QString::fromLatin1(number.trimmed());
-        return true;
+        return false;
     }
     ~Xvfb() {
         server.terminate();
-        server.waitForFinished(3000);
+        if (!server.waitForFinished(3000))
+            server.kill();
+        server.waitForFinished(5000);
+    }
+
+    bool startOnce() {
+        server.start("Xvfb", {"-displayfd", "1", "-br", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!server.waitForStarted(5000))
+            return false;
+        QByteArray said;
+        QElapsedTimer clock;
+        clock.start();
+        while (!said.contains('\n')) {
+            if (server.state() == QProcess::NotRunning || clock.elapsed() > 30000)
+                return false;
+            server.waitForReadyRead(1000);
+            said += server.readAllStandardOutput();
+        }
+        number = QString::fromLatin1(said.trimmed());
+        display = u':' + number;
+        return true;
     }
 
     QString run(const QString& program, const QStringList& args) const {
@@ -90,6 +135,7 @@ public:
     }
 
     QProcess server;
+    QString number; // of the display
     QString display;
     mutable QString lastErrors;
 };
