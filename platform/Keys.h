@@ -5,8 +5,11 @@ namespace scrubbix {
 // The window system's virtual key codes, as the key handlers take them
 // (VirtualKeyOf in widgets/Controls.h makes them from Qt's keys). Letters and
 // digits are their capitals' and digits' character codes.
+inline constexpr int VkBackspace = 8;
+inline constexpr int VkTab = 9;
 inline constexpr int VkReturn = 13;
 inline constexpr int VkEscape = 27;
+inline constexpr int VkSpace = 32;
 inline constexpr int VkLeft = 37;
 inline constexpr int VkUp = 38;
 inline constexpr int VkRight = 39;

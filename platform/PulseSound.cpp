@@ -70,8 +70,8 @@ void OnContextState(pa_context* c, void* self) {
         return;
     switch (pa_context_get_state(c)) {
     case PA_CONTEXT_READY: {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, quint32(Voice::OutputRate), Voice::OutputChannels};
-        out.stream = pa_stream_new(c, "Scrubbix! sounds", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16LE, quint32(Voice::OutputRate), Voice::OutputChannels};
+        out.stream = pa_stream_new(c, "Scrubbix! sounds", &format, nullptr);
         if (!out.stream) {
             out.state = PulseSound::Output::State::None;
             break;
@@ -80,7 +80,7 @@ void OnContextState(pa_context* c, void* self) {
         pa_stream_set_write_callback(out.stream, OnWrite, self);
         pa_buffer_attr attr{};
         attr.maxlength = quint32(-1);
-        attr.tlength = quint32(pa_usec_to_bytes(PulseSound::BufferMs * 1000, &spec));
+        attr.tlength = quint32(pa_usec_to_bytes(PulseSound::BufferMs * 1000, &format));
         attr.prebuf = 0; // a sound shorter than the buffer starts too
         attr.minreq = quint32(-1);
         attr.fragsize = quint32(-1);

@@ -27,7 +27,6 @@ bool ReadFormat(const QByteArray& head, qint64 at, qint64 size, WavInfo& info) {
     info.sampleRate = U32(head, at + 4);
     info.byteRate = U32(head, at + 8);
     info.blockAlign = U16(head, at + 12);
-    const qint64 blockAlign = info.blockAlign;
     info.bitsPerSample = U16(head, at + 14);
     if (tag == FormatExtensible) {
         if (size < 40 || head.mid(at + 26, 14) != QByteArray(PcmGuidTail, 14))
@@ -36,8 +35,8 @@ bool ReadFormat(const QByteArray& head, qint64 at, qint64 size, WavInfo& info) {
     }
     const bool bits = info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 32;
     return tag == FormatPcm && bits && info.channels >= 1 && info.channels <= 8 && info.sampleRate >= MinSampleRate &&
-           info.sampleRate <= MaxSampleRate && blockAlign == qint64(info.channels) * info.bitsPerSample / 8 &&
-           info.byteRate == info.sampleRate * blockAlign;
+           info.sampleRate <= MaxSampleRate && info.blockAlign == qint64(info.channels) * info.bitsPerSample / 8 &&
+           info.byteRate == info.sampleRate * info.blockAlign;
 }
 
 } // namespace

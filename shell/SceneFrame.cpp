@@ -11,19 +11,7 @@ namespace {
 
 constexpr std::size_t SceneItemCount = static_cast<std::size_t>(SceneItem::YellowRisk) + 1;
 
-QString NameOf(SceneItem item) {
-    switch (item) {
-    case SceneItem::Table: return ItemHintergrund;
-    case SceneItem::Stain: return ItemPunkt;
-    case SceneItem::Player: return ItemSpieler;
-    case SceneItem::GreenLessSpeed: return ItemName(Bonus::GreenLessSpeed);
-    case SceneItem::Green12: return ItemName(Bonus::Green12);
-    case SceneItem::RedMoreSpeed: return ItemName(Bonus::RedMoreSpeed);
-    case SceneItem::RedWall: return ItemName(Bonus::RedWall);
-    case SceneItem::YellowRisk: break;
-    }
-    return ItemName(Bonus::YellowRisk);
-}
+std::size_t IndexOf(SceneItem item) { return static_cast<std::size_t>(item); }
 
 } // namespace
 
@@ -31,11 +19,14 @@ const QString& ItemOf(SceneItem item) {
     // Made once: every frame asks for the names of its items.
     static const std::array<QString, SceneItemCount> names = [] {
         std::array<QString, SceneItemCount> made;
-        for (std::size_t i = 0; i < made.size(); ++i)
-            made[i] = NameOf(static_cast<SceneItem>(i));
+        made[IndexOf(SceneItem::Table)] = ItemHintergrund;
+        made[IndexOf(SceneItem::Stain)] = ItemPunkt;
+        made[IndexOf(SceneItem::Player)] = ItemSpieler;
+        for (Bonus b : AllBonuses)
+            made[IndexOf(BonusItem(b))] = ItemName(b);
         return made;
     }();
-    return names.at(static_cast<std::size_t>(item));
+    return names.at(IndexOf(item));
 }
 
 void DrawScene(ImageList& images, DrawSurface& surface, const Scene& scene, Redraw redraw) {

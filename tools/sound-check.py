@@ -30,8 +30,8 @@ The files are told apart by pitch alone, so the names given to sounds cut
 short are a guess.
 """
 
-import importlib.util
 import os
+import runpy
 import shutil
 import signal
 import statistics
@@ -41,6 +41,7 @@ import sys
 import tempfile
 import threading
 import time
+import types
 import wave
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the tools
@@ -49,13 +50,10 @@ ROOT = os.path.dirname(HERE)
 RATE = 44100
 THRESHOLD = 0.02 * 32768
 
-# The cloth's steering and the places of the labels come from play-check.py.
-_spec = importlib.util.spec_from_file_location("play_check", os.path.join(HERE, "play-check.py"))
-pc = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(pc)
-START_GAME = pc.START_GAME
-HIGH_SCORE = (175 + 216 + 70, 167 + 95 + 8)
-QUIT = pc.QUIT
+# The cloth's steering comes from play-check.py, the places of the labels
+# from window_places.py.
+pc = types.SimpleNamespace(**runpy.run_path(os.path.join(HERE, "play-check.py"), run_name="play_check"))
+from window_places import HIGH_SCORE, QUIT, START_GAME  # noqa: E402
 
 started = time.monotonic()
 

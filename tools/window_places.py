@@ -20,10 +20,11 @@ def centre(panel, x, y, width, height):
 
 GERMAN = centre(MENU_PANEL, 320, 37, 73, 16)
 START_GAME = centre(MENU_PANEL, 45, 95, 140, 16)
+HIGH_SCORE = centre(MENU_PANEL, 216, 95, 140, 16)
 QUIT = centre(MENU_PANEL, 216, 135, 140, 16)
 BACK = centre(HIGH_SCORE_PANEL, 122, 175, 140, 16)
 
-PLACES = {"GERMAN": GERMAN, "START_GAME": START_GAME, "QUIT": QUIT, "BACK": BACK}
+PLACES = {"GERMAN": GERMAN, "START_GAME": START_GAME, "HIGH_SCORE": HIGH_SCORE, "QUIT": QUIT, "BACK": BACK}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in PLACES:

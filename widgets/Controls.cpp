@@ -1,5 +1,7 @@
 #include "widgets/Controls.h"
 
+#include "platform/Keys.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -23,15 +25,15 @@ QFont ArialFont(int pixelSize, bool bold, bool underline) {
 int VirtualKeyOf(int qtKey) {
     switch (qtKey) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Space: return 32;
+    case Qt::Key_Enter: return VkReturn;
+    case Qt::Key_Escape: return VkEscape;
+    case Qt::Key_Left: return VkLeft;
+    case Qt::Key_Up: return VkUp;
+    case Qt::Key_Right: return VkRight;
+    case Qt::Key_Down: return VkDown;
+    case Qt::Key_Backspace: return VkBackspace;
+    case Qt::Key_Tab: return VkTab;
+    case Qt::Key_Space: return VkSpace;
     default: break;
     }
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
