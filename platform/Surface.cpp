@@ -255,7 +255,10 @@ QImage DrawSurface::presented() const {
 
 SurfaceWidget::SurfaceWidget(DrawSurface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    surface_.setOnPresent([this](const QRegion& changed) { update(changed); });
+    // Painted at once rather than at the next turn of the event loop: a frame
+    // reaches the screen within its tick, without a posted update request and
+    // the wake-up it costs sixty times a second.
+    surface_.setOnPresent([this](const QRegion& changed) { repaint(changed); });
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* e) {

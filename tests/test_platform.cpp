@@ -10,7 +10,9 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPaintEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <cstdlib>
 #include <functional>
@@ -413,6 +415,53 @@ TEST(DrawSurface, TellsWhichPartOfTheShownFrameChanged) {
     EXPECT_EQ(told[2], QRegion(51, 45, 60, 60));
     EXPECT_EQ(told[3], QRegion(0, 0, 750, 550));
     EXPECT_EQ(told[4], QRegion(0, 0, 750, 550));
+}
+
+// Counts the paint events a widget gets and keeps the region of each.
+class PaintWatch : public QObject {
+public:
+    QList<QRegion> painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted << static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+TEST(SurfaceWidget, APresentedFramePaintsItsChangedPartAtOnceAndNothingMoreLater) {
+    ImageList images;
+    images.add("table", Solid(750, 550, qRgb(200, 150, 100)), false, 0);
+    images.add("box", Solid(60, 60, qRgb(10, 20, 30)), false, 0);
+    images.refresh("table");
+    images.refresh("box");
+    DrawSurface surface;
+    SurfaceWidget widget(surface, nullptr);
+    widget.resize(750, 550);
+    auto frame = [&](int boxX) {
+        surface.fillBlack();
+        surface.draw(images.find("table"), 0, 0);
+        surface.draw(images.find("box"), boxX, 45);
+        surface.present();
+    };
+    frame(45);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    QCoreApplication::processEvents();
+    PaintWatch watch;
+    widget.installEventFilter(&watch);
+
+    frame(51);
+    // Within the present itself, without a turn of the event loop.
+    ASSERT_EQ(watch.painted.size(), 1);
+    EXPECT_EQ(watch.painted[0], QRegion(45, 45, 60, 60) + QRegion(51, 45, 60, 60));
+    frame(51); // unchanged: nothing to paint
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watch.painted.size(), 1) << "no update left behind for the event loop";
+    QImage shown(750, 550, QImage::Format_RGB32);
+    widget.render(&shown, QPoint(), QRegion(), {});
+    EXPECT_EQ(shown, surface.presented());
 }
 
 // The standard Windows-1252 table for 0x80..0x9F, written as the characters

@@ -20,7 +20,9 @@
 # The game is copied with its data folders into a temporary folder, so a
 # played game never writes into the build. The game is played by xdotool:
 # START GAME, then right and left along the top band until the time is up,
-# Enter before each turn to go on after a lost life.
+# Enter before each turn to go on after a lost life. The floor and the
+# reference get the same keys at the same pace, so all three pay alike for
+# the player's input.
 #
 # What it needs beyond the project's own packages (Xephyr, python3) comes
 # through tools/install-deps.sh.
@@ -106,10 +108,22 @@ window_of() {
   echo "$w"
 }
 
+# Presses the player's keys into the active window until PLAY_SECONDS from
+# $1 (nanoseconds) have gone by: Enter, then a turn, every 0.8 s.
+play_keys() {
+  local end=$(($1 + play_seconds * 1000000000)) turn=Left
+  while [ "$(now_ns)" -lt "$end" ]; do
+    xdotool key Return "$turn"
+    [ "$turn" = Left ] && turn=Right || turn=Left
+    sleep 0.8
+  done
+}
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# Runs one of the paced programs for PLAY_SECONDS; sets its share of a core,
-# the X server's, and its frames a second as it reported them at the end.
+# Runs one of the paced programs for PLAY_SECONDS, its keys pressed as the
+# game's are; sets its share of a core, the X server's, and its frames a
+# second as it reported them at the end.
 paced() {
   local name=$1 a b xa xb t0 t1 pid
   shift
@@ -119,7 +133,7 @@ paced() {
   xdotool windowactivate --sync "$(window_of "^$name\$")" >/dev/null 2>&1 || true # the tick runs only while active
   sleep 1
   a=$(cpu_ns $pid) xa=$(cpu_ns "$server_pid") t0=$(now_ns)
-  sleep "$play_seconds"
+  play_keys "$t0"
   b=$(cpu_ns $pid) xb=$(cpu_ns "$server_pid") t1=$(now_ns)
   kill $pid
   wait $pid || { echo "$name ended with a failure; its output:" >&2; cat "$work/$name.log" >&2; exit 1; }
@@ -152,13 +166,7 @@ for run in $(seq "$runs"); do
   xdotool mousemove --window "$win" 5 5 key Right
   sleep 1.2
   a=$(cpu_ns $gpid) xa=$(cpu_ns "$server_pid") t0=$(now_ns)
-  end=$((t0 + play_seconds * 1000000000))
-  turn=Left
-  while [ "$(now_ns)" -lt "$end" ]; do
-    xdotool key Return "$turn"
-    [ "$turn" = Left ] && turn=Right || turn=Left
-    sleep 0.8
-  done
+  play_keys "$t0"
   b=$(cpu_ns $gpid) xb=$(cpu_ns "$server_pid") t1=$(now_ns)
   if ! kill -0 $gpid 2>/dev/null; then
     echo "run $run: the game ended while played; its output:" >&2
