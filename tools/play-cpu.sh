@@ -3,14 +3,18 @@
 # from bench/play/ that run on the game's own 60 Hz tick: the floor repaints
 # the whole 750 x 550 picture every frame, the reference moves a 64 x 64 box
 # over it and updates only the old and the new box (the least Qt Widgets can
-# do for the game's job, sending frames as the game does). All three run in
-# turn on one private X server with openbox, RUNS times; the medians and the
-# ratios come from this one run.
+# do for the game's job, sending frames as the game does). For each of RUNS
+# runs the three are started together on one private X server with openbox
+# and take the front in turn, TURNS of the player's turns (0.8 s each) at a
+# time, until each has been played for PLAY_SECONDS. Only the one in front
+# ticks (the game stands still behind another window, and so do the other
+# two), so all three are measured under the same state of a shared, noisy
+# machine. The medians and the ratios come from this one run.
 #
 #   tools/play-cpu.sh [PROGRAM]          PROGRAM: the game, build/scrubbix by default
 #
 # Environment:
-#   RUNS (3), PLAY_SECONDS (15), IDLE_SECONDS (10), DISPLAY_NUMBER (77)
+#   RUNS (3), PLAY_SECONDS (15), TURNS (3), IDLE_SECONDS (10), DISPLAY_NUMBER (77)
 #   BUILD       the build folder the floor and the reference are built in (build)
 #   SERVER      xvfb (default), or xephyr: Xephyr nested in an Xvfb on
 #               HOST_DISPLAY_NUMBER (DISPLAY_NUMBER + 1 by default)
@@ -19,7 +23,7 @@
 #
 # The game is copied with its data folders into a temporary folder, so a
 # played game never writes into the build. The game is played by xdotool:
-# START GAME, then right and left along the top band until the time is up,
+# START GAME, then left and right along the top band until the time is up,
 # Enter before each turn to go on after a lost life. The floor and the
 # reference get the same keys at the same pace, so all three pay alike for
 # the player's input.
@@ -32,6 +36,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${BUILD:-$here/build}")
 runs=${RUNS:-3}
 play_seconds=${PLAY_SECONDS:-15}
+turns=${TURNS:-3}
 idle_seconds=${IDLE_SECONDS:-10}
 display=":${DISPLAY_NUMBER:-77}"
 server=${SERVER:-xvfb}
@@ -108,51 +113,86 @@ window_of() {
   echo "$w"
 }
 
-# Presses the player's keys into the active window until PLAY_SECONDS from
-# $1 (nanoseconds) have gone by: Enter, then a turn, every 0.8 s.
-play_keys() {
-  local end=$(($1 + play_seconds * 1000000000)) turn=Left
-  while [ "$(now_ns)" -lt "$end" ]; do
-    xdotool key Return "$turn"
-    [ "$turn" = Left ] && turn=Right || turn=Left
-    sleep 0.8
-  done
-}
-
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-# Runs one of the paced programs for PLAY_SECONDS, its keys pressed as the
-# game's are; sets its share of a core, the X server's, and its frames a
-# second as it reported them at the end.
-paced() {
-  local name=$1 a b xa xb t0 t1 pid
-  shift
-  "$@" >"$work/$name.log" 2>&1 &
-  pid=$!
-  pids+=("$pid")
-  xdotool windowactivate --sync "$(window_of "^$name\$")" >/dev/null 2>&1 || true # the tick runs only while active
-  sleep 1
-  a=$(cpu_ns $pid) xa=$(cpu_ns "$server_pid") t0=$(now_ns)
-  play_keys "$t0"
-  b=$(cpu_ns $pid) xb=$(cpu_ns "$server_pid") t1=$(now_ns)
-  kill $pid
-  wait $pid || { echo "$name ended with a failure; its output:" >&2; cat "$work/$name.log" >&2; exit 1; }
-  cpu=$(share "$a" "$b" "$t0" "$t1") xcpu=$(share "$xa" "$xb" "$t0" "$t1")
-  rate=$(sed -n "s/^$name: .* \([0-9.]*\) a second$/\1/p" "$work/$name.log")
+# The three programs of a run, by name: process, window, and the CPU time
+# (theirs and the X server's) and wall time summed over their slices.
+declare -A pid_of win_of cpu_of xcpu_of time_of turn_of
+
+# Gives the program named $1 the front for one slice of TURNS turns, 0.8 s
+# apart, the first at once: Enter and Left, Enter and Right, and so on, the
+# next slice going on where this one stopped. With an odd number of turns the
+# moment a window takes or loses the front falls after a Left and after a
+# Right in turn, so the game's cloth stays on its stretch of the top band.
+# The measured part starts 0.3 s in, once the windows uncovered by the raise
+# are painted again, and ends when the last turn's 0.8 s are over.
+slice() {
+  local name=$1 a b xa xb t0 t1 start k turn=${turn_of[$1]}
+  xdotool windowactivate --sync "${win_of[$name]}" >/dev/null 2>&1 || true
+  start=$(now_ns)
+  for k in $(seq 0 $((turns - 1))); do
+    wait_until $((start + k * 800000000))
+    xdotool key Return "$turn"
+    [ "$turn" = Left ] && turn=Right || turn=Left
+    if [ "$k" -eq 0 ]; then
+      wait_until $((start + 300000000))
+      a=$(cpu_ns "${pid_of[$name]}") xa=$(cpu_ns "$server_pid") t0=$(now_ns)
+    fi
+  done
+  turn_of[$name]=$turn
+  wait_until $((start + turns * 800000000))
+  b=$(cpu_ns "${pid_of[$name]}") xb=$(cpu_ns "$server_pid") t1=$(now_ns)
+  cpu_of[$name]=$((${cpu_of[$name]} + b - a))
+  xcpu_of[$name]=$((${xcpu_of[$name]} + xb - xa))
+  time_of[$name]=$((${time_of[$name]} + t1 - t0))
+}
+
+# Sleeps until the time $1 (nanoseconds), if it is still to come.
+wait_until() {
+  local left=$(($1 - $(now_ns)))
+  [ "$left" -gt 0 ] && sleep "$(awk -v n="$left" 'BEGIN { printf "%.3f", n / 1e9 }')"
+  return 0
+}
+
+# The program named $1's share of a core over its slices (and the X server's
+# while it was in front).
+slices_share() { share 0 "${cpu_of[$1]}" 0 "${time_of[$1]}"; }
+slices_xshare() { share 0 "${xcpu_of[$1]}" 0 "${time_of[$1]}"; }
+
+# The frame rate the paced program named $1 reported when it ended.
+rate() { sed -n "s/^$1: .* \([0-9.]*\) a second$/\1/p" "$work/$1.log"; }
+
+stop_program() {
+  local name=$1
+  kill "${pid_of[$name]}"
+  if [ "$name" = game ]; then
+    wait "${pid_of[$name]}" 2>/dev/null || true
+  else
+    wait "${pid_of[$name]}" || { echo "$name ended with a failure; its output:" >&2; cat "$work/$name.log" >&2; exit 1; }
+  fi
 }
 
 floors=() xfloors=() floor_rates=() refs=() xrefs=() ref_rates=()
 plays=() xplays=() idles=() rss=() ratios=() floor_ratios=()
+# Slices of TURNS turns until each program has been played for PLAY_SECONDS.
+slices=$(((play_seconds * 10 + turns * 8 - 1) / (turns * 8)))
 for run in $(seq "$runs"); do
-  paced floor "$floor"
-  floors+=("$cpu") xfloors+=("$xcpu") floor_rates+=("$rate")
-  paced reference env "${game_env[@]}" "$reference"
-  refs+=("$cpu") xrefs+=("$xcpu") ref_rates+=("$rate")
-
+  "$floor" >"$work/floor.log" 2>&1 &
+  pid_of[floor]=$!
+  pids+=("$!")
+  win_of[floor]=$(window_of '^floor$')
+  env "${game_env[@]}" "$reference" >"$work/reference.log" 2>&1 &
+  pid_of[reference]=$!
+  pids+=("$!")
+  win_of[reference]=$(window_of '^reference$')
   env "${game_env[@]}" "$game" >"$work/game.log" 2>&1 &
-  gpid=$!
-  pids+=("$gpid")
-  win=$(window_of '^Scrubbix!$')
+  pid_of[game]=$!
+  pids+=("$!")
+  win_of[game]=$(window_of '^Scrubbix!$')
+  for name in floor reference game; do cpu_of[$name]=0 xcpu_of[$name]=0 time_of[$name]=0 turn_of[$name]=Left; done
+
+  win=${win_of[game]}
+  gpid=${pid_of[game]}
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
   xdotool mousemove --window "$win" 5 5
   sleep 3 # the start panel slides away
@@ -165,20 +205,20 @@ for run in $(seq "$runs"); do
   sleep 0.5
   xdotool mousemove --window "$win" 5 5 key Right
   sleep 1.2
-  a=$(cpu_ns $gpid) xa=$(cpu_ns "$server_pid") t0=$(now_ns)
-  play_keys "$t0"
-  b=$(cpu_ns $gpid) xb=$(cpu_ns "$server_pid") t1=$(now_ns)
+  for _ in $(seq "$slices"); do
+    for name in floor reference game; do slice "$name"; done
+  done
   if ! kill -0 $gpid 2>/dev/null; then
     echo "run $run: the game ended while played; its output:" >&2
     cat "$work/game.log" >&2
     exit 1
   fi
-  plays+=("$(share "$a" "$b" "$t0" "$t1")")
-  xplays+=("$(share "$xa" "$xb" "$t0" "$t1")")
   [ -n "${SCREENSHOT:-}" ] && import -window root "$SCREENSHOT"
   rss+=("$(awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' /proc/$gpid/status)")
-  kill $gpid
-  wait $gpid 2>/dev/null || true
+  for name in floor reference game; do stop_program "$name"; done
+  floors+=("$(slices_share floor)") xfloors+=("$(slices_xshare floor)") floor_rates+=("$(rate floor)")
+  refs+=("$(slices_share reference)") xrefs+=("$(slices_xshare reference)") ref_rates+=("$(rate reference)")
+  plays+=("$(slices_share game)") xplays+=("$(slices_xshare game)")
   ratios+=("$(ratio "${plays[-1]}" "${refs[-1]}")")
   floor_ratios+=("$(ratio "${plays[-1]}" "${floors[-1]}")")
   echo "run $run: floor ${floors[-1]} % (${floor_rates[-1]} frames/s), reference ${refs[-1]} %" \
@@ -187,7 +227,7 @@ for run in $(seq "$runs"); do
     "play ${xplays[-1]} %"
 done
 
-echo "server $server, $runs runs of ${play_seconds} s, medians:"
+echo "server $server, $runs runs of ${play_seconds} s each in slices of $turns turns, medians:"
 echo "  floor (whole frame at 60 Hz)      $(median "${floors[@]}") % of a core, $(median "${floor_rates[@]}") frames/s"
 echo "  reference (two boxes at 60 Hz)    $(median "${refs[@]}") % of a core, $(median "${ref_rates[@]}") frames/s"
 echo "  game while played                 $(median "${plays[@]}") % of a core"

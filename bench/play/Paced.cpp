@@ -22,11 +22,16 @@ QImage Picture() {
 void FrameCount::painted() {
     if (frames_ == 0)
         clock_.start();
-    lastNs_ = clock_.nsecsElapsed();
+    const qint64 nowNs = clock_.nsecsElapsed();
+    if (frames_ > 0 && nowNs - lastNs_ < 100'000'000) {
+        tickingNs_ += nowNs - lastNs_;
+        ++intervals_;
+    }
+    lastNs_ = nowNs;
     ++frames_;
 }
 
-double FrameCount::perSecond() const { return frames_ < 2 ? 0.0 : (frames_ - 1) * 1e9 / double(lastNs_); }
+double FrameCount::perSecond() const { return intervals_ == 0 ? 0.0 : intervals_ * 1e9 / double(tickingNs_); }
 
 namespace {
 

@@ -17,13 +17,17 @@ QImage Picture();
 class FrameCount {
 public:
     void painted();
-    // Frames a second between the first and the last paint; 0 before two.
+    // Frames a second while the window ticks: the gaps of a tenth of a second
+    // or more, while another window was in front, do not count; 0 before two
+    // frames.
     double perSecond() const;
     int frames() const { return frames_; }
 
 private:
     QElapsedTimer clock_;
     qint64 lastNs_ = 0;
+    qint64 tickingNs_ = 0;
+    int intervals_ = 0;
     int frames_ = 0;
 };
 
