@@ -384,21 +384,32 @@ TEST(Bitmap, ASideAbove2048IsRefusedWhicheverWayTheRowsRun) {
 
 namespace {
 
-TEST(DrawSurface, TellsWhichPartOfTheShownFrameChanged) {
+// A 60 x 60 box over a table, drawn at a given left edge.
+struct BoxOnTable {
     ImageList images;
-    images.add("table", Solid(750, 550, qRgb(200, 150, 100)), false, 0);
-    images.add("box", Solid(60, 60, qRgb(10, 20, 30)), false, 0);
-    images.refresh("table");
-    images.refresh("box");
     DrawSurface surface;
-    QList<QRegion> told;
-    surface.setOnPresent([&](const QRegion& r) { told << r; });
-    auto frame = [&](int boxX) {
+
+    BoxOnTable() {
+        images.add("table", Solid(750, 550, qRgb(200, 150, 100)), false, 0);
+        images.add("box", Solid(60, 60, qRgb(10, 20, 30)), false, 0);
+        images.refresh("table");
+        images.refresh("box");
+    }
+    void frame(int boxX) {
         surface.fillBlack();
         surface.draw(images.find("table"), 0, 0);
         surface.draw(images.find("box"), boxX, 45);
         surface.present();
-    };
+    }
+};
+
+TEST(DrawSurface, TellsWhichPartOfTheShownFrameChanged) {
+    BoxOnTable scene;
+    ImageList& images = scene.images;
+    DrawSurface& surface = scene.surface;
+    QList<QRegion> told;
+    surface.setOnPresent([&](const QRegion& r) { told << r; });
+    auto frame = [&](int boxX) { scene.frame(boxX); };
     frame(45);
     frame(45);
     frame(51);
@@ -431,20 +442,10 @@ protected:
 };
 
 TEST(SurfaceWidget, APresentedFramePaintsItsChangedPartAtOnceAndNothingMoreLater) {
-    ImageList images;
-    images.add("table", Solid(750, 550, qRgb(200, 150, 100)), false, 0);
-    images.add("box", Solid(60, 60, qRgb(10, 20, 30)), false, 0);
-    images.refresh("table");
-    images.refresh("box");
-    DrawSurface surface;
-    SurfaceWidget widget(surface, nullptr);
+    BoxOnTable scene;
+    SurfaceWidget widget(scene.surface, nullptr);
     widget.resize(750, 550);
-    auto frame = [&](int boxX) {
-        surface.fillBlack();
-        surface.draw(images.find("table"), 0, 0);
-        surface.draw(images.find("box"), boxX, 45);
-        surface.present();
-    };
+    auto frame = [&](int boxX) { scene.frame(boxX); };
     frame(45);
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
@@ -461,7 +462,7 @@ TEST(SurfaceWidget, APresentedFramePaintsItsChangedPartAtOnceAndNothingMoreLater
     EXPECT_EQ(watch.painted.size(), 1) << "no update left behind for the event loop";
     QImage shown(750, 550, QImage::Format_RGB32);
     widget.render(&shown, QPoint(), QRegion(), {});
-    EXPECT_EQ(shown, surface.presented());
+    EXPECT_EQ(shown, scene.surface.presented());
 }
 
 // The standard Windows-1252 table for 0x80..0x9F, written as the characters
