@@ -162,6 +162,18 @@ slices_xshare() { share 0 "${xcpu_of[$1]}" 0 "${time_of[$1]}"; }
 # The frame rate the paced program named $1 reported when it ended.
 rate() { sed -n "s/^$1: .* \([0-9.]*\) a second$/\1/p" "$work/$1.log"; }
 
+# Starts the program named $1, whose window title matches $2, as the command
+# that follows, its output in its log, with nothing measured yet.
+start_program() {
+  local name=$1 title=$2
+  shift 2
+  "$@" >"$work/$name.log" 2>&1 &
+  pid_of[$name]=$!
+  pids+=("$!")
+  win_of[$name]=$(window_of "$title")
+  cpu_of[$name]=0 xcpu_of[$name]=0 time_of[$name]=0 turn_of[$name]=Left
+}
+
 stop_program() {
   local name=$1
   kill "${pid_of[$name]}"
@@ -177,19 +189,9 @@ plays=() xplays=() idles=() rss=() ratios=() floor_ratios=()
 # Slices of TURNS turns until each program has been played for PLAY_SECONDS.
 slices=$(((play_seconds * 10 + turns * 8 - 1) / (turns * 8)))
 for run in $(seq "$runs"); do
-  "$floor" >"$work/floor.log" 2>&1 &
-  pid_of[floor]=$!
-  pids+=("$!")
-  win_of[floor]=$(window_of '^floor$')
-  env "${game_env[@]}" "$reference" >"$work/reference.log" 2>&1 &
-  pid_of[reference]=$!
-  pids+=("$!")
-  win_of[reference]=$(window_of '^reference$')
-  env "${game_env[@]}" "$game" >"$work/game.log" 2>&1 &
-  pid_of[game]=$!
-  pids+=("$!")
-  win_of[game]=$(window_of '^Scrubbix!$')
-  for name in floor reference game; do cpu_of[$name]=0 xcpu_of[$name]=0 time_of[$name]=0 turn_of[$name]=Left; done
+  start_program floor '^floor$' "$floor"
+  start_program reference '^reference$' env "${game_env[@]}" "$reference"
+  start_program game '^Scrubbix!$' env "${game_env[@]}" "$game"
 
   win=${win_of[game]}
   gpid=${pid_of[game]}
