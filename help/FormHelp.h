@@ -1,5 +1,15 @@
 #pragma once
 
+// The help window keeps the names the game is described in. What they mean:
+//   TFormHelp       the help window
+//   ShContent, LContent          the "Content" button (outline and caption)
+//   ShTechnical, LTechnical      the "Technical problems" button
+//   ShInformation, LInformation  the "Information" button
+//   Memo1           the read-only text area that shows the chosen section
+//   Memo2           the held language file (the one the main window writes)
+//   Timer1          follows a language change made in the main window, once a second
+//   HelpDir         the program folder the help files (Help\...) are read from
+
 #include "menu/LanguageFile.h"
 #include "platform/Binder.h"
 #include "platform/Services.h"
@@ -25,7 +35,7 @@ class TFormHelp : public QWidget {
 public:
     explicit TFormHelp(const Services& services, QWidget* parent = nullptr);
 
-    // Runs a handler as the event loop does: a GameError ends it and is reported.
+    // A handler run from outside the binder, through RunReported.
     void dispatch(const std::function<void()>& handler);
 
     // Centred on the screen, shown and brought to the front; when already shown,

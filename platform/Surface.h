@@ -56,8 +56,12 @@ private:
     quint64 uses_ = 0;
 };
 
-// The 750 x 550 drawing surface. A frame is fillBlack(), the pictures in
-// drawing order, then present(). The surface keeps no frame of its own: it
+// The size of the drawing surface, which is the main window's.
+inline constexpr int SurfaceWidth = 750;
+inline constexpr int SurfaceHeight = 550;
+
+// The drawing surface. A frame is fillBlack(), the pictures in drawing order,
+// then present(). The surface keeps no frame of its own: it
 // keeps the pictures of the last presented frame, and the widget paints them
 // straight onto the screen just where this frame differs from the last one:
 // the union of the boxes of every picture that is new, moved, changed or gone.
@@ -65,7 +69,7 @@ private:
 // changed boxes alone; a new table picture changes all of it.
 class DrawSurface {
 public:
-    DrawSurface(int width = 750, int height = 550);
+    DrawSurface(int width = SurfaceWidth, int height = SurfaceHeight);
 
     void fillBlack();
     void draw(const ImageList::Item& item, int x, int y); // may lie partly or wholly off the surface
@@ -119,7 +123,7 @@ private:
 void ChooseX11ImageTransfer();
 
 // The widest and highest picture read from disk. No picture of the game is
-// larger than the 750 x 550 table; a larger one is never drawn whole anyway.
+// larger than the surface; a larger one is never drawn whole anyway.
 constexpr int PictureSideCap = 2048;
 
 // A Windows bitmap from its file's bytes, its rows stored bottom-up or top-down;
