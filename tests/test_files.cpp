@@ -872,7 +872,29 @@ TEST(WavHeader, TheFormatChunkDecidesWhatIsPlayableAndAFileOfAnyLayoutTheGameMay
     QByteArray longFmt = fmt;
     Put32(longFmt, 4, quint32(WavHeaderLimit));
     const auto metadata = [](qsizetype bytes) { return Chunk("LIST", QByteArray(bytes, 'm')); };
+    // An extensible format chunk cut to `size` bytes, its sub-format running on
+    // into the pad byte and the next chunk's name, where a reader that looks
+    // past the chunk's end would find PCM.
+    const auto cutExtensible = [&](int size) {
+        const QByteArray body = ExtensibleBody(2, 44100, 16, 1);
+        QByteArray chunks = ChunkHead("fmt ", quint32(size)) + body.left(size);
+        QByteArray rest = body.mid(size); // the pad byte of an odd chunk, then the next chunk's name
+        if (rest.size() > 4 + (size & 1))
+            rest.clear(); // too long to pass as the start of a chunk
+        const qsizetype named = rest.size() - (size & 1);
+        chunks += rest;
+        if (named > 0)
+            chunks += QByteArray(4 - named, 'x') + Le(0, 4);
+        return Riff(chunks + Chunk("data", TenthOf(2, 44100, 16)));
+    };
+    QByteArray notWave = Riff(fmt + data);
+    notWave.replace(8, 4, "AVI ");
     const WavCase cases[] = {
+        {"an extensible format chunk of 24 bytes", cutExtensible(24), false, 0},
+        {"an extensible format chunk of 36 bytes", cutExtensible(36), false, 0},
+        {"an extensible format chunk of 38 bytes", cutExtensible(38), false, 0},
+        {"an extensible format chunk of 39 bytes", cutExtensible(39), false, 0},
+        {"a RIFF file of another form than WAVE", notWave, false, 0},
         {"a format chunk of 14 bytes", Riff(shortFmt + data), false, 0},
         // The two bytes after it would read as 16 bits per sample.
         {"a format chunk of 14 bytes before a chunk that looks like its end",
