@@ -236,6 +236,33 @@ TEST(DataLocationsProbe, AProgramFolderLackingAWrittenFolderIsWritableWhenThePro
     EXPECT_FALSE(ProgramFolderWritable(programDir, readOnly));
 }
 
+// Only a folder this process can write and search holds the written files
+// beside the program: a plain file of that name, even one anybody may write
+// and run, is no folder, and a folder that cannot be searched cannot hold them.
+TEST(DataLocationsProbe, AFileOrAnUnsearchableFolderInAWrittenFoldersPlaceIsNotWritable) {
+    for (const char* name : {"Language", "High Score"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString programDir = dir.path() + u'/';
+        QDir().mkpath(programDir + QStringLiteral("Language"));
+        QDir().mkpath(programDir + QStringLiteral("High Score"));
+        ASSERT_TRUE(ProgramFolderWritable(programDir, ::access));
+        const QString folder = programDir + QLatin1String(name);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        WriteBytes(folder, "a file");
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        EXPECT_FALSE(ProgramFolderWritable(programDir, ::access)) << "a plain file";
+
+        ASSERT_TRUE(QFile::remove(folder));
+        QDir().mkpath(folder);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0666), 0);
+        EXPECT_TRUE(PassesInChild(AsUnprivileged(dir.path()), [&] {
+            EXPECT_FALSE(ProgramFolderWritable(programDir, ::access)) << "a folder that cannot be searched";
+        }));
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -268,6 +295,9 @@ TEST(DataLocationsProbe, ThePerUserFolderComesFromAnAbsoluteDataHomeOrTheHomeFol
         {"empty XDG_DATA_HOME", "", "/home/p", "/home/p/.local/share/scrubbix/"},
         {"XDG_DATA_HOME unset", std::nullopt, "/home/p", "/home/p/.local/share/scrubbix/"},
         {"HOME with a trailing slash", std::nullopt, "/home/p/", "/home/p/.local/share/scrubbix/"},
+        {"XDG_DATA_HOME ending in //", "/data/x//", "/home/p", "/data/x/scrubbix/"},
+        {"HOME ending in //", std::nullopt, "/home/p//", "/home/p/.local/share/scrubbix/"},
+        {"HOME of two slashes", std::nullopt, "//", "/.local/share/scrubbix/"},
         {"HOME at the root", std::nullopt, "/", "/.local/share/scrubbix/"},
         {"HOME unset: the user database", std::nullopt, std::nullopt, dbBase + "/.local/share/scrubbix/"},
         {"HOME empty: the user database", std::nullopt, "", dbBase + "/.local/share/scrubbix/"},

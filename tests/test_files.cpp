@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -348,6 +349,88 @@ TEST(FileReading, AFileThatGrowsPastItsCapWhileReadIsRefusedNotReturnedCut) {
     }
 }
 
+// A file that is swapped for something else right after its first look, as a
+// player or another program could do between the look and the open.
+struct Swap {
+    QByteArray path;
+    void (*make)(const char* path) = nullptr;
+};
+Swap swap;
+
+FileCalls SwappedAfterTheLook() {
+    FileCalls calls = SystemFileCalls();
+    calls.stat = [](const char* path, struct stat* st) {
+        const int result = ::stat(path, st);
+        if (swap.make && swap.path == path) {
+            ::unlink(path);
+            swap.make(path);
+            swap.make = nullptr;
+        }
+        return result;
+    };
+    return calls;
+}
+
+TEST(FileReading, AFileSwappedForAFifoOrADeviceAfterTheFirstLookIsRefusedNotRead) {
+    QTemporaryDir dir;
+    const HangGuard guard;
+    const struct {
+        const char* name;
+        void (*make)(const char* path);
+    } swaps[] = {
+        {"a FIFO", [](const char* p) { ASSERT_EQ(::mkfifo(p, 0644), 0); }},
+        {"a link to /dev/null", [](const char* p) { ASSERT_EQ(::symlink("/dev/null", p), 0); }},
+    };
+    const struct {
+        const char* name;
+        void (*read)(const QString& path);
+    } reads[] = {
+        {"the text holder", [](const QString& p) { TextHolder().loadFromFile(p); }},
+        {"a whole file", [](const QString& p) { ReadFileCapped(p, TextFileCap); }},
+        {"a file's head",
+         [](const QString& p) {
+             qint64 size = 0;
+             ReadFileHead(p, SoundFileCap, 64, &size);
+         }},
+    };
+    const ScopedFileCalls calls(SwappedAfterTheLook());
+    for (const auto& kind : swaps) {
+        for (const auto& read : reads) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + read.name);
+            const QString path = dir.filePath("Language.sbx");
+            QFile::remove(path);
+            WriteBytes(path, "2\r\n");
+            swap = {Name(path), kind.make};
+            EXPECT_TRUE(RefusedAsCannotOpen(path, [&] { read.read(path); }));
+            EXPECT_EQ(swap.make, nullptr) << "swapped";
+        }
+    }
+}
+
+// The paths opened for reading.
+std::vector<QByteArray> openedPaths;
+
+TEST(FileReading, WhatIsNotAFileWithinTheCapIsRefusedBeforeItIsOpened) {
+    QTemporaryDir dir;
+    const HangGuard guard;
+    FileCalls recording = SystemFileCalls();
+    recording.open = [](const char* path, int flags, mode_t mode) {
+        openedPaths.emplace_back(path);
+        return ::open(path, flags, mode);
+    };
+    const ScopedFileCalls calls(recording);
+    for (const Reader& reader : kReaders) {
+        for (const NotAFile& kind : kNotFiles) {
+            SCOPED_TRACE(std::string(reader.name) + ", " + kind.name);
+            const QString path = dir.filePath(QStringLiteral("%1-%2").arg(&reader - kReaders).arg(&kind - kNotFiles));
+            kind.make(path, reader.cap);
+            openedPaths.clear();
+            EXPECT_TRUE(reader.refuses(path));
+            EXPECT_EQ(std::count(openedPaths.begin(), openedPaths.end(), Name(path)), 0) << "never opened";
+        }
+    }
+}
+
 // What a write did to its temporary file, in order, and the one call made to fail.
 struct WriteLog {
     std::vector<std::string> calls;
@@ -439,6 +522,129 @@ TEST(FileWriting, TheNewBytesReachTheDiskBeforeTheyReplaceTheFileAndAFailedFlush
     }
 }
 
+// A file whose look fails for any reason but "missing" is not replaced by a
+// plain file: a link that names itself, a file system's error.
+TEST(FileWriting, AFileThatCannotBeLookedAtIsNotReplaced) {
+    QTemporaryDir dir;
+    const QString loop = dir.filePath("Language.sbx");
+    ASSERT_EQ(::symlink("Language.sbx", Name(loop).constData()), 0);
+    EXPECT_EQ(WriteError(loop, kNew), "Cannot create file " + loop);
+    EXPECT_TRUE(QFileInfo(loop).isSymLink()) << "still the link";
+    EXPECT_EQ(Entries(dir.path()), QStringList{"Language.sbx"});
+
+    const QString path = dir.filePath("High Score.sbx");
+    WriteBytes(path, kOld);
+    FileCalls failingLook = SystemFileCalls();
+    failingLook.stat = [](const char*, struct stat*) {
+        errno = EIO;
+        return -1;
+    };
+    {
+        const ScopedFileCalls calls(failingLook);
+        EXPECT_EQ(WriteError(path, kNew), "Cannot create file " + path);
+    }
+    EXPECT_EQ(ReadBytes(path), kOld);
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"High Score.sbx", "Language.sbx"}));
+}
+
+// Writes to the temporary file that a signal interrupts, or that take only part
+// of the bytes, are carried on to the end.
+struct Interruptions {
+    int temporary = -1;
+    int calls = 0;
+};
+Interruptions interruptions;
+
+TEST(FileWriting, AWriteInterruptedByASignalIsCarriedOnNotFailed) {
+    FileCalls interrupted = SystemFileCalls();
+    interrupted.open = [](const char* path, int flags, mode_t mode) {
+        const int fd = ::open(path, flags, mode);
+        if (QByteArray(path).endsWith(".tmp"))
+            interruptions.temporary = fd;
+        return fd;
+    };
+    // Every other call is interrupted before it writes anything; the others write three bytes.
+    interrupted.write = [](int fd, const void* bytes, size_t count) -> ssize_t {
+        if (fd != interruptions.temporary)
+            return ::write(fd, bytes, count);
+        if (interruptions.calls++ % 2 == 0) {
+            errno = EINTR;
+            return -1;
+        }
+        return ::write(fd, bytes, std::min<size_t>(count, 3));
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("High Score.sbx");
+    WriteBytes(path, kOld);
+    interruptions = {};
+    {
+        const ScopedFileCalls calls(interrupted);
+        EXPECT_EQ(WriteError(path, kNew), QString());
+    }
+    EXPECT_EQ(ReadBytes(path), kNew);
+    EXPECT_GE(interruptions.calls, 2 * (kNew.size() / 3)) << "interrupted and cut short all along";
+    EXPECT_EQ(Entries(dir.path()), QStringList{"High Score.sbx"});
+}
+
+// The folder's calls around the rename, in order.
+struct FolderLog {
+    QByteArray folder;
+    int folderFd = -1;
+    std::vector<std::string> calls;
+};
+FolderLog folderLog;
+
+// The new name reaches the disk with its folder, after the rename: a power cut
+// then cannot take the new file away again.
+TEST(FileWriting, TheFolderIsSyncedAfterTheRename) {
+    FileCalls recording = SystemFileCalls();
+    recording.open = [](const char* path, int flags, mode_t mode) {
+        const int fd = ::open(path, flags, mode);
+        if (fd >= 0 && folderLog.folder == path) {
+            folderLog.folderFd = fd;
+            folderLog.calls.emplace_back("open folder");
+        }
+        return fd;
+    };
+    recording.fsync = [](int fd) {
+        folderLog.calls.emplace_back(fd == folderLog.folderFd ? "fsync folder" : "fsync");
+        return ::fsync(fd);
+    };
+    recording.rename = [](const char* from, const char* to) {
+        folderLog.calls.emplace_back("rename");
+        return ::rename(from, to);
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Language.sbx");
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "over an old file" : "a new file");
+        QFile::remove(path);
+        if (exists)
+            WriteBytes(path, kOld);
+        folderLog = {Name(dir.path()), -1, {}};
+        {
+            const ScopedFileCalls calls(recording);
+            EXPECT_EQ(WriteError(path, kNew), QString());
+        }
+        EXPECT_EQ(folderLog.calls, (std::vector<std::string>{"fsync", "rename", "open folder", "fsync folder"}));
+    }
+}
+
+// A temporary file whose process runs as another user belongs to a write still
+// going on: that the process cannot be signalled does not make it gone.
+TEST(FileWriting, AnotherUsersRunningWriteKeepsItsTemporaryFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run a write as a second user";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("High Score.sbx");
+    WriteBytes(path, kOld);
+    const QString running = TemporaryNameFor("High Score.sbx", ::getpid()); // this process, root, still running
+    WriteBytes(dir.filePath(running), "partial");
+    EXPECT_TRUE(PassesInChild(AsUnprivileged(dir.path()), [&] { EXPECT_EQ(WriteError(path, kNew), QString()); }));
+    EXPECT_EQ(ReadBytes(path), kNew);
+    EXPECT_EQ(ReadBytes(dir.filePath(running)), "partial");
+}
+
 class FailedFlushInTheGame : public scrubbix::testing::GameFixture {};
 
 TEST_F(FailedFlushInTheGame, ASwitchOrAStoreWhoseFlushFailsShowsOneErrorAndKeepsTheOldFile) {
@@ -481,7 +687,8 @@ TEST(FileWriting, ANewFileGetsTheUsualModeOf0666LessTheUmask) {
 // the file system's times under the test's hand.
 struct StampClock {
     qint64 nowNs = 0;
-    qint64 fixedTimesNs = 0; // every file's modification and change time; 0: the real ones
+    qint64 fixedTimesNs = 0;    // every file's modification and change time; 0: the real ones
+    qint64 fixedModifiedNs = 0; // where set, the modification time instead, as cp -p leaves it
 };
 StampClock stampClock;
 
@@ -490,6 +697,9 @@ int WithFixedTimes(int result, struct stat* st) {
     if (result == 0 && stampClock.fixedTimesNs != 0) {
         st->st_mtim = {time_t(stampClock.fixedTimesNs / 1000000000), long(stampClock.fixedTimesNs % 1000000000)};
         st->st_ctim = st->st_mtim;
+        if (stampClock.fixedModifiedNs != 0)
+            st->st_mtim = {time_t(stampClock.fixedModifiedNs / 1000000000),
+                           long(stampClock.fixedModifiedNs % 1000000000)};
     }
     return result;
 }
@@ -569,6 +779,30 @@ TEST_F(LanguageFollowUp, NoticesAFileRewrittenTwiceWithinTheFileSystemsTimeStep)
     EXPECT_EQ(first, second) << "the two versions cannot be told apart by their stamps";
 }
 
+// cp -p gives the copy the old file's modification time, an hour ago; its
+// change time is the copy's own. Changed again within the file system's time
+// step, it keeps its stamp, so only its recent change time says that it is
+// to be read again.
+TEST(FileReading, AFileCopiedInWithItsOldTimesAndChangedSoonAfterIsReadAgain) {
+    const qint64 copied = RealNowNs();
+    stampClock = {copied + qint64(1000000000), copied, copied - 3600 * qint64(1000000000)};
+    const ScopedFileCalls calls(UnderTheTestsClock());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Language.sbx");
+    WriteBytes(path, "1\r\n");
+    TextHolder holder;
+    holder.loadFromFile(path);
+    ASSERT_EQ(holder.line(0), "1");
+    FileStamp before;
+    ASSERT_TRUE(StampOf(path, &before));
+    WriteBytes(path, "2\r\n"); // in place, the same length
+    FileStamp after;
+    ASSERT_TRUE(StampOf(path, &after));
+    ASSERT_EQ(after, before) << "the two versions cannot be told apart by their stamps";
+    holder.loadFromFile(path);
+    EXPECT_EQ(holder.line(0), "2");
+}
+
 // A PCM WAV file: mono, 16 bits, 22050 Hz, with `dataBytes` of sound declared
 // and `heldBytes` held.
 QByteArray Wav(quint32 dataBytes, qint64 heldBytes) {
@@ -638,7 +872,29 @@ TEST(WavHeader, TheFormatChunkDecidesWhatIsPlayableAndAFileOfAnyLayoutTheGameMay
     QByteArray longFmt = fmt;
     Put32(longFmt, 4, quint32(WavHeaderLimit));
     const auto metadata = [](qsizetype bytes) { return Chunk("LIST", QByteArray(bytes, 'm')); };
+    // An extensible format chunk cut to `size` bytes, its sub-format running on
+    // into the pad byte and the next chunk's name, where a reader that looks
+    // past the chunk's end would find PCM.
+    const auto cutExtensible = [&](int size) {
+        const QByteArray body = ExtensibleBody(2, 44100, 16, 1);
+        QByteArray chunks = ChunkHead("fmt ", quint32(size)) + body.left(size);
+        QByteArray rest = body.mid(size); // the pad byte of an odd chunk, then the next chunk's name
+        if (rest.size() > 4 + (size & 1))
+            rest.clear(); // too long to pass as the start of a chunk
+        const qsizetype named = rest.size() - (size & 1);
+        chunks += rest;
+        if (named > 0)
+            chunks += QByteArray(4 - named, 'x') + Le(0, 4);
+        return Riff(chunks + Chunk("data", TenthOf(2, 44100, 16)));
+    };
+    QByteArray notWave = Riff(fmt + data);
+    notWave.replace(8, 4, "AVI ");
     const WavCase cases[] = {
+        {"an extensible format chunk of 24 bytes", cutExtensible(24), false, 0},
+        {"an extensible format chunk of 36 bytes", cutExtensible(36), false, 0},
+        {"an extensible format chunk of 38 bytes", cutExtensible(38), false, 0},
+        {"an extensible format chunk of 39 bytes", cutExtensible(39), false, 0},
+        {"a RIFF file of another form than WAVE", notWave, false, 0},
         {"a format chunk of 14 bytes", Riff(shortFmt + data), false, 0},
         // The two bytes after it would read as 16 bits per sample.
         {"a format chunk of 14 bytes before a chunk that looks like its end",

@@ -352,6 +352,19 @@ TEST_F(Gameplay, TheSeventhStainDrawsTheFirstBonusAndTheFifthStainAfterItTakesIt
     EXPECT_EQ(f->S.Speed, 10);
 }
 
+TEST_F(Gameplay, TheTwelvePointsBonusShowsTheNewScoreAtOnce) {
+    newGame();
+    key(VkRight);
+    stainUnderPlayer();
+    tick();
+    ASSERT_EQ(f->Status.LPunkte->text(), "1");
+    f->S.bonusX(Bonus::Green12) = f->S.PlayerX;
+    f->S.bonusY(Bonus::Green12) = f->S.PlayerY;
+    tick();
+    EXPECT_EQ(f->S.Points, 13);
+    EXPECT_EQ(f->Status.LPunkte->text(), "13") << "not only at the next stain or arrow key";
+}
+
 TEST_F(Gameplay, TheTwoNoticeTimersLeaveEachOthersMessagesAlone) {
     newGame();
     key(VkRight);

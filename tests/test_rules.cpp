@@ -413,6 +413,27 @@ TEST(StainPlacement, DrawsAPlaceOnTheTrackAndOnceMoreAcrossFromANearPlayer) {
         {"near the player: 130 px left is not", 160, 60, {0, 100}, 30, 130, {661, 461}},
         {"near the player: upper-left to the right column", 45, 45, {0, 0, 300, 0}, 660, 260, {661, 461, 331, 231}},
         {"near the player: upper-left to the bottom band", 45, 45, {0, 0, 269, 60}, 629, 490, {661, 461, 331, 61}},
+        {"near the player: upper-left, x 630 is the right column's top",
+         45,
+         45,
+         {0, 0, 270, 0},
+         630,
+         260,
+         {661, 461, 331, 231}},
+        {"near the player: upper-left, x 630 is the right column's foot",
+         45,
+         45,
+         {0, 0, 270, 230},
+         630,
+         490,
+         {661, 461, 331, 231}},
+        {"near the player: lower-left, x 630 is the right column",
+         45,
+         450,
+         {0, 420, 270, 115},
+         630,
+         145,
+         {661, 461, 331, 231}},
         {"near the player: lower-left to the right column",
          45,
          450,
@@ -557,6 +578,20 @@ TEST_F(PickupTick, TheFifthStainAfterTheDrawTakesEveryBonusAway) {
     tick();
     for (Bonus b : AllBonuses)
         EXPECT_EQ(s.bonusY(b), Hidden);
+}
+
+// The bonuses are taken before the stain: the stain that takes every bonus
+// away comes too late for the one the player reached in the same tick.
+TEST_F(PickupTick, ABonusTakenWithTheFifthStainAfterTheDrawIsCollectedBeforeTheStainTakesTheBonusesAway) {
+    s.BonusCount = 4;
+    s.bonusX(Bonus::Green12) = s.PlayerX;
+    s.bonusY(Bonus::Green12) = s.PlayerY;
+    r.draws = {0, 630, 430};
+    tick();
+    EXPECT_EQ(s.Points, 13);
+    EXPECT_EQ(s.bonusY(Bonus::Green12), Hidden);
+    EXPECT_EQ(e.log, QStringList({"sound Sounds\\Bonus 12.wav", "notice 12 new points!", "THinweisBonus", "points",
+                                  "points", "sound Sounds\\Point.wav", "load Punkt Pictures\\Stain1.bmp", "draw"}));
 }
 
 TEST_F(PickupTick, AMissingStainPicturePlacesTheNextStainAsUsualAndTheTickGoesOn) {
