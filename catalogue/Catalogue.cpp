@@ -1,7 +1,7 @@
 #include "catalogue/Catalogue.h"
 
+#include "platform/ImageList.h"
 #include "platform/Jpeg.h"
-#include "platform/Surface.h"
 
 #include <array>
 

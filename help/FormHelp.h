@@ -10,13 +10,13 @@
 //   Timer1          follows a language change made in the main window, once a second
 //   HelpDir         the program folder the help files (Help\...) are read from
 
+#include "help/Centring.h"
 #include "menu/LanguageFile.h"
 #include "platform/Binder.h"
 #include "platform/Services.h"
 #include "widgets/Controls.h"
 
 #include <QMargins>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <array>
@@ -91,17 +91,7 @@ private:
     void applyLanguage(scrubbix::Language language);
     const Binder<TFormHelp> binder_{*this, *services.errors};
     bool languageFailureReported_ = false;
-    bool everShown_ = false;
-
-    // Centring on the screen with the frame the window system reports.
-    QMargins frame() const;
-    QRect centredGeometry() const;
-    void centre();
-    void followFrame();
-    QPointer<QScreen> centreScreen_;
-    int centringCorrections_ = 0;
-    QMargins placedWithFrame_;      // the frame the last centring went by
-    QTimer* centringEnd_ = nullptr; // running while reports of the frame centre the window again
+    Centring centring_;
 };
 
 } // namespace scrubbix

@@ -5,6 +5,7 @@
 #include "menu/Language.h"
 #include "platform/Error.h"
 #include "platform/Jpeg.h"
+#include "platform/Keys.h"
 #include "platform/Paths.h"
 
 #include <QApplication>

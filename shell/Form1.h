@@ -29,6 +29,7 @@
 #include "platform/Binder.h"
 #include "platform/Services.h"
 #include "platform/Surface.h"
+#include "platform/SurfaceWidget.h"
 #include "platform/TickTimer.h"
 #include "widgets/Controls.h"
 

@@ -1,7 +1,7 @@
 #include "help/FormHelp.h"
 #include "platform/PulseSound.h"
 #include "platform/QtServices.h"
-#include "platform/Surface.h"
+#include "platform/X11.h"
 #include "shell/Form1.h"
 
 #include <QApplication>
