@@ -277,18 +277,6 @@ TEST(FileWriting, RemovesOnlyTheStaleTemporaryFilesOfThatFile) {
     EXPECT_EQ(ReadBytes(path), kNew);
 }
 
-// Other file calls in place for the length of a scope.
-class ScopedFileCalls {
-public:
-    explicit ScopedFileCalls(const FileCalls& calls) : saved_(CurrentFileCalls()) { CurrentFileCalls() = calls; }
-    ~ScopedFileCalls() { CurrentFileCalls() = saved_; }
-    ScopedFileCalls(const ScopedFileCalls&) = delete;
-    ScopedFileCalls& operator=(const ScopedFileCalls&) = delete;
-
-private:
-    FileCalls saved_;
-};
-
 // A file that grows right after it was looked at, while it is read: a player's
 // editor or a second game still writing it.
 struct Growth {

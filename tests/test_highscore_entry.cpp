@@ -437,18 +437,70 @@ TEST_F(HighScoreEntry, WithoutAFileEveryResultAbove0QualifiesAndItsEntryStandsAl
     }
 }
 
-// A store fails in one of two places: on a points line that is no number, before
-// anything changes, or on writing the file. What each cause leaves of the file is
-// the store's own part.
+// Two windows on one folder, as two games on one machine: each read the table
+// at its game over. Bravo stores first; Alpha's later store keeps Bravo's
+// result, or, where others filled the top five meanwhile, shows the table
+// without a new row and writes nothing.
+TEST_F(HighScoreEntry, TwoGamesOnOneFolderLoseNoResult) {
+    const struct {
+        const char* what;
+        int bravo;                 // Bravo's points; 0: the file is filled with 10s instead
+        QStringList names, points; // the table afterwards
+        int alphaRow;              // the yellow row of Alpha's page; 0: none
+    } cases[] = {
+        {"Bravo stores 9 first",
+         9,
+         {"Bravo", "Alpha", "Someone", "Someone", "Someone"},
+         {"9", "5", "-1", "-1", "-1"},
+         2},
+        {"the others filled the top five", 0, QStringList(5, "Someone"), QStringList(5, "10"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.shown.clear();
+        writeFile(HighScoreFile, Results({-1, -1, -1, -1, -1}));
+        TForm1& alpha = start();
+        TForm1 bravo(services());
+        gameOver(alpha, 5);
+        ASSERT_TRUE(Shown(alpha.Entry.PHighScoreNew));
+        if (c.bravo > 0) {
+            gameOver(bravo, c.bravo);
+            bravo.Entry.Edit1->setText("Bravo");
+            bravo.dispatch([&] { bravo.LOKClick(); });
+        } else {
+            writeFile(HighScoreFile, Results({10, 10, 10, 10, 10}));
+        }
+        const QByteArray before = readFile(HighScoreFile);
+        alpha.Entry.Edit1->setText("Alpha");
+        alpha.dispatch([&] { alpha.LOKClick(); });
+        EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(' ').toStdString();
+        EXPECT_TRUE(Shown(alpha.HighScore.PHighScore));
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(alpha.HighScore.LName[k]->text(), c.names[k]) << "row " << k + 1;
+            EXPECT_EQ(alpha.HighScore.LPoints[k]->text(), c.points[k]) << "row " << k + 1;
+            EXPECT_EQ(alpha.HighScore.LName[k]->fontColor(), k + 1 == c.alphaRow ? Yellow : White);
+        }
+        if (c.alphaRow == 0) {
+            EXPECT_EQ(readFile(HighScoreFile), before);
+        }
+        EXPECT_EQ(alpha.Entry.Edit1->text(), "");
+    }
+}
+
+// A store fails in one of three places: on reading the file afresh, on a points
+// line that is no number, before anything changes, or on writing the file (a
+// full disk, in a forked child). What each cause leaves of the file is the
+// store's own part.
 TEST_F(HighScoreEntry, AFailedStoreIsReportedAndLeavesTheMenuUsable) {
-    enum Cause { NotANumberOnRank2, DirectoryInItsPlace };
+    enum Cause { NotANumberOnRank2, DirectoryInItsPlace, FullDisk };
     const struct {
         const char* what;
         Cause cause;
         QString message;
     } cases[] = {
         {"a word in rank 2's points", NotANumberOnRank2, "'abc' is not a valid integer value."},
-        {"a folder in the file's place", DirectoryInItsPlace, "Cannot create file %1."},
+        {"a folder in the file's place", DirectoryInItsPlace, "Cannot open file %1."},
+        {"a full disk", FullDisk, "Cannot create file %1."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -462,13 +514,19 @@ TEST_F(HighScoreEntry, AFailedStoreIsReportedAndLeavesTheMenuUsable) {
             QFile::remove(hsPath());
             QDir().mkpath(hsPath());
         }
-        typeAndEnter("");
-        EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
-        EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
-        EXPECT_FALSE(Shown(form.HighScore.PHighScore));
-        EXPECT_EQ(form.HighScore.LBack->text(), "OK");
-        EXPECT_EQ(form.Entry.Edit1->text(), "Ann");
-        EXPECT_EQ(QApplication::focusWidget(), &form);
+        const auto confirmAndCheck = [&] {
+            typeAndEnter("");
+            EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
+            EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
+            EXPECT_FALSE(Shown(form.HighScore.PHighScore));
+            EXPECT_EQ(form.HighScore.LBack->text(), "OK");
+            EXPECT_EQ(form.Entry.Edit1->text(), "Ann");
+            EXPECT_EQ(QApplication::focusWidget(), &form);
+        };
+        if (c.cause == FullDisk)
+            EXPECT_TRUE(PassesInChild(WithFileSizeLimit(10), confirmAndCheck));
+        else
+            confirmAndCheck();
         if (c.cause == DirectoryInItsPlace)
             QDir(hsPath()).removeRecursively();
     }
