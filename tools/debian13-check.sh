@@ -73,6 +73,8 @@ for tool in make git; do
     in_root sh -c "command -v $tool" >/dev/null && fail "the minimal root already has $tool"
 done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The root shares this machine's name; sudo looks it up.
+printf '127.0.0.1 localhost\n127.0.1.1 %s\n' "$(hostname)" >"$root/etc/hosts"
 mount -t proc proc "$root/proc"
 mount -t sysfs sys "$root/sys"
 mount --bind /dev "$root/dev"
