@@ -96,7 +96,7 @@ done
 
 phase "git clone of the committed source"
 git bundle create "$root/tmp/scrubbix.bundle" HEAD 2>/dev/null
-in_root git clone -q /tmp/scrubbix.bundle "$src"
+in_root git -c init.defaultBranch=main -c advice.detachedHead=false clone -q /tmp/scrubbix.bundle "$src"
 echo "commit $(in_root git -C "$src" log -1 --format='%h %s')"
 
 phase "make test"
