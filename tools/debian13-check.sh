@@ -11,7 +11,6 @@
 #   JOBS                   parallel jobs of the builds and tests (default: all cores)
 #   SCRUBBIX_CHECK_DIR     scratch folder (default: a new one under /var/tmp; removed afterwards)
 #   SCRUBBIX_CHECK_KEEP=1  keep the scratch folder
-#   SCRUBBIX_CHECK_DISPLAY X display number for the root's Xvfb (default 37)
 #   SCRUBBIX_APT_CACHE     the packages apt downloads there, kept for the next run
 #                          (default ~/.cache/scrubbix/apt-trixie)
 #   SCRUBBIX_DEBIAN_MIRROR (default http://deb.debian.org/debian)
@@ -23,7 +22,6 @@ out=$(realpath -m "${1:-build-debian13}")
 [ "$(id -u)" -eq 0 ] || { echo "debian13-check: run as root (mmdebstrap and chroot)" >&2; exit 1; }
 
 jobs=${JOBS:-$(nproc)}
-display=${SCRUBBIX_CHECK_DISPLAY:-37}
 mirror=${SCRUBBIX_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 security=${mirror%/debian}/debian-security
 apt_cache=${SCRUBBIX_APT_CACHE:-$HOME/.cache/scrubbix/apt-trixie}
@@ -45,7 +43,7 @@ fail() {
     exit 1
 }
 in_root() { chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
-in_src() { in_root sh -c "cd $src && JOBS=$jobs DISPLAY=:$display $1"; }
+in_src() { in_root sh -c "cd $src && JOBS=$jobs $1"; }
 
 mounts=(proc sys dev dev/pts var/cache/apt/archives)
 pids=()
@@ -111,10 +109,14 @@ grep -E "^ Depends:|lintian:" "$out/make-package.log"
 cp "$root$src/$deb" "$out/"
 
 phase "make run under Xvfb and openbox in the root"
-in_root Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# Xvfb takes the first display free here and in this machine's abstract
+# sockets, which the root shares, and names it.
+in_root Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$out/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -S "$root/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-[ -S "$root/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start on :$display (another server there?)"
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=$(cat "$work/display")
+[ -n "$display" ] || fail "Xvfb did not start (see $out/xvfb.log)"
+echo "Xvfb on :$display"
 in_root env DISPLAY=":$display" openbox >"$out/openbox.log" 2>&1 &
 pids+=($!)
 # Its own process group, so that the game goes with make when the check ends.
