@@ -75,8 +75,8 @@ clean:
 dev-deps:
 	@SCRUBBIX_DEV_TOOLS=1 tools/install-deps.sh
 
-# The project's own code; build folders and generated code stay out.
-OWN_DIRS := platform widgets catalogue shell game menu highscore help tests bench tools
+# The project's own code, from the one folder list; build folders and generated code stay out.
+OWN_DIRS := $(strip $(shell sed -n -e 's/\#.*//' -e 's/[: ].*//' -e '/[a-z]/p' folders.txt))
 OWN_SOURCES = $(shell find $(OWN_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 
 format: dev-deps
@@ -96,13 +96,15 @@ format-check: dev-deps
 	echo "Format check: clean"
 
 # clang-tidy over the own .cpp files of $(BUILD)'s compile_commands.json, in
-# parallel, largest first; the checks and the header filter are in .clang-tidy.
+# parallel, largest first; the checks are in .clang-tidy, the headers checked are
+# those of the own folders.
 # The build comes first so that the moc headers the sources include exist.
 lint: dev-deps build
 	@set -o pipefail; \
 	grep -o '"file": "[^"]*"' $(BUILD)/compile_commands.json | cut -d'"' -f4 \
 	  | grep -E '^$(CURDIR)/($(subst $(eval) ,|,$(OWN_DIRS)))/.*\.cpp$$' | sort -u | xargs -r ls -S \
-	  | xargs -r -P $(JOBS) -n 1 clang-tidy -p $(BUILD) --quiet --use-color=false 2>&1 \
+	  | xargs -r -P $(JOBS) -n 1 clang-tidy -p $(BUILD) --quiet --use-color=false \
+	    --header-filter='^$(CURDIR)/($(subst $(eval) ,|,$(OWN_DIRS)))/.*\.h$$' 2>&1 \
 	  | sed '/^[0-9]* warnings\? generated\.$$/d' \
 	  && echo "Lint: clean"
 

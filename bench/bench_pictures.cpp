@@ -3,8 +3,9 @@
 // could put in their place (2048 x 2048, one bit a pixel, 512 KiB each), loaded
 // into one image list as the game does, against a baseline that decodes and
 // keys every load afresh (a new image list for each, so nothing is kept).
+#include "platform/Bitmap.h"
 #include "platform/Files.h"
-#include "platform/Surface.h"
+#include "platform/ImageList.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -7,6 +7,7 @@
 #include "game/Rules.h"
 #include "platform/Paths.h"
 #include "platform/Surface.h"
+#include "platform/SurfaceWidget.h"
 #include "platform/TickTimer.h"
 #include "shell/SceneFrame.h"
 

@@ -1,34 +1,43 @@
 #include "catalogue/Catalogue.h"
 
+#include "platform/ImageList.h"
 #include "platform/Jpeg.h"
-#include "platform/Surface.h"
+
+#include <array>
 
 // The pictures live in a static library: their resources must be pulled in.
 static void InitResources() { Q_INIT_RESOURCE(scrubbix); }
 
 namespace scrubbix {
 
+static_assert(std::size(PictureTable) == std::size_t(SceneItem::YellowRisk) + 1);
+static_assert([] {
+    for (std::size_t k = 0; k < std::size(PictureTable); ++k)
+        if (PictureTable[k].item != SceneItem(k))
+            return false;
+    return true;
+}());
+
+const QString& ItemOf(SceneItem item) {
+    static const auto names = [] {
+        std::array<QString, std::size(PictureTable)> made;
+        for (std::size_t k = 0; k < made.size(); ++k)
+            made[k] = QLatin1String(PictureTable[k].listItem);
+        return made;
+    }();
+    return names.at(static_cast<std::size_t>(item));
+}
+
 void AddCatalogueItems(ImageList& images) {
     InitResources();
-    images.add(ItemSpieler, LoadResourcePicture(QStringLiteral(":/Spieler.bmp")), true, PlayerKey);
-    images.add(ItemPunkt, QImage(), true, StainKey);
-    images.add(ItemHintergrund, LoadResourcePicture(QStringLiteral(":/Hintergrund.jpg")), false, 0);
-    for (Bonus b : AllBonuses)
-        images.add(ItemName(b), QImage(), true, StainKey);
+    for (const PictureEntry& p : PictureTable)
+        images.add(QLatin1String(p.listItem), p.resource ? LoadResourcePicture(QLatin1String(p.resource)) : QImage(),
+                   p.transparent, p.key);
 }
 
-QString LabelledPicture(Bonus b) { return QStringLiteral("Pictures\\Bonus%1.bmp").arg(ItemName(b)); }
+QString LabelledPicture(Bonus b) { return QLatin1String(PictureOf(BonusItem(b)).labelled); }
 
-QString PlainPicture(Bonus b) {
-    switch (b) {
-    case Bonus::GreenLessSpeed:
-    case Bonus::Green12: return QStringLiteral("Pictures\\BonusGreen.bmp");
-    case Bonus::RedMoreSpeed:
-    case Bonus::RedWall: return QStringLiteral("Pictures\\BonusRed.bmp");
-    case Bonus::YellowRisk: break;
-    }
-    return QStringLiteral("Pictures\\BonusYellow.bmp");
-}
+QString PlainPicture(Bonus b) { return QLatin1String(PictureOf(BonusItem(b)).plain); }
 
 QString SoundFile(GameSound sound) {
     switch (sound) {
@@ -48,6 +57,8 @@ QString SoundFile(GameSound sound) {
 
 QString WebAddress() { return QStringLiteral(SCRUBBIX_WEB_ADDRESS); }
 
-QString StainPicturePath(int stainPicture) { return QStringLiteral("Pictures\\Stain%1.bmp").arg(stainPicture); }
+QString StainPicturePath(int stainPicture) {
+    return QString::fromLatin1(PictureOf(SceneItem::Stain).labelled).arg(stainPicture);
+}
 
 } // namespace scrubbix

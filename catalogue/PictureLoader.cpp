@@ -1,8 +1,8 @@
 #include "catalogue/PictureLoader.h"
 
 #include "platform/Error.h"
+#include "platform/ImageList.h"
 #include "platform/Services.h"
-#include "platform/Surface.h"
 
 namespace scrubbix {
 

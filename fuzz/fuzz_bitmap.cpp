@@ -1,6 +1,7 @@
 // The bitmap loader over any file: a picture or a null image, and a decoded
 // picture goes through the colour key as the game draws it.
-#include "platform/Surface.h"
+#include "platform/Bitmap.h"
+#include "platform/ImageList.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 
 namespace scrubbix {
 
-// The game's names for its sounds and pictures. The window's catalogue
-// (catalogue/Catalogue.h) knows the file behind each.
+// The game's names for its sounds. The window's catalogue
+// (catalogue/Catalogue.h) knows the file behind each, and the pictures.
 enum class GameSound {
     MenuMove,
     MenuClick,
@@ -18,11 +18,5 @@ enum class GameSound {
     LifeLost,
     GameOver
 };
-
-// The items of the image list the scene is drawn from.
-inline constexpr const char* ItemSpieler = "Spieler";
-inline constexpr const char* ItemPunkt = "Punkt";
-inline constexpr const char* ItemHintergrund = "Hintergrund";
-const char* ItemName(Bonus b);
 
 } // namespace scrubbix

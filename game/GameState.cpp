@@ -6,6 +6,8 @@ void ResetForNewGame(GameState& s) {
     s.PlayerX = StartX;
     s.PlayerY = StartY;
     s.SpeedUpCount = 0;
+    // A bonus is drawn when the count reaches 17: starting at 10, the first comes
+    // with the seventh stain, then one every seventeen.
     s.BonusCount = 10;
     s.WallCount = 0;
     s.Speed = StartSpeed;

@@ -11,9 +11,7 @@ inline constexpr int Hidden = -1000;
 inline constexpr int Pending = -500;
 inline constexpr int ShownFrom = -999; // a bonus is shown when its Y is at least this
 
-// The surface and the track, for the player's top-left corner.
-inline constexpr int SurfaceWidth = 750;
-inline constexpr int SurfaceHeight = 550;
+// The track, for the player's top-left corner, on the drawing surface.
 inline constexpr int PlayerSize = 60;
 inline constexpr int StainSize = 30;
 inline constexpr int BonusWidth = 100; // green and red bonuses
@@ -34,7 +32,7 @@ inline constexpr int HalfX = 345;
 inline constexpr int HalfY = 245;
 
 // Stain zones: a column when StainX <= StainColumnLeft or >= StainColumnRight,
-// otherwise the top band or the bottom band.
+// otherwise the top band or the bottom band. Every bound is a place a stain can take.
 inline constexpr int StainMin = 30;
 inline constexpr int StainMaxX = 690;
 inline constexpr int StainMaxY = 490;
@@ -42,6 +40,10 @@ inline constexpr int StainColumnLeft = 90;
 inline constexpr int StainColumnRight = 630;
 inline constexpr int StainTopBandMax = 90;
 inline constexpr int StainBottomBandMin = 430;
+// The middle of the stain's range: a stain placed again away from the player
+// lies in the other half.
+inline constexpr int StainMidX = (StainMin + StainMaxX) / 2;
+inline constexpr int StainMidY = (StainMin + StainMaxY) / 2;
 
 // The wall panel: only its top changes (Hidden, 0 or 400).
 inline constexpr int WallLeft = 370;

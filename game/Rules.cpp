@@ -117,6 +117,9 @@ int SpeedAfterGreenLessSpeed(int speed) {
     return speed < 2 ? 2 : speed;
 }
 
+// The twelve points move the speed-up count on by two stains. Where that reaches
+// or passes the fifth, the count wraps (5 to 0, 6 to 1) without a speed-up: the
+// bonus never speeds the player up itself.
 int SpeedUpCountAfterGreen12(int count) {
     count += 2;
     if (count == 6)
@@ -151,6 +154,8 @@ BonusColour DrawBonusColour(GameState& s, Random& r) {
     return ofThree();
 }
 
+// Most draws reseed from the time of day first, on purpose: the game's chance is
+// the clock's, so draws within one millisecond repeat.
 void DrawBonus(GameState& s, Random& r) {
     r.reseed();
     switch (DrawBonusColour(s, r)) {
@@ -191,29 +196,47 @@ Spot BonusSpot(Bonus b, Quadrant q) {
     return yellow[i];
 }
 
+namespace {
+
+// A draw from low to high, both included.
+int DrawBetween(Random& r, int low, int high) { return r.random(high - low + 1) + low; }
+
+// A band's Y: the bottom band in the lower half, else the top band.
+int DrawBandY(Random& r, bool bottom) {
+    return bottom ? DrawBetween(r, StainBottomBandMin, StainMaxY) : DrawBetween(r, StainMin, StainTopBandMax);
+}
+
+// The stain lies within 70 pixels of the player on every side (the stain is 30
+// wide, the player 60), near enough to be wiped up at once.
+bool NearPlayer(const GameState& s) {
+    constexpr int Margin = 70;
+    const int dx = s.PlayerX - s.StainX, dy = s.PlayerY - s.StainY;
+    constexpr int before = StainSize + Margin, after = PlayerSize + Margin;
+    return dx < before && dx > -after && dy < before && dy > -after;
+}
+
+} // namespace
+
 void PlaceStainAwayFromPlayer(GameState& s, Random& r) {
     r.reseed();
-    s.StainX = r.random(661) + 30;
+    s.StainX = DrawBetween(r, StainMin, StainMaxX);
     if (s.StainX <= StainColumnLeft || s.StainX >= StainColumnRight)
-        s.StainY = r.random(461) + 30;
-    else if (r.random(2) == 1)
-        s.StainY = r.random(61) + 30;
+        s.StainY = DrawBetween(r, StainMin, StainMaxY);
     else
-        s.StainY = r.random(61) + 430;
+        s.StainY = DrawBandY(r, r.random(2) != 1);
 
-    const int dx = s.PlayerX - s.StainX, dy = s.PlayerY - s.StainY;
-    if (!(dx < 100 && dx > -130 && dy < 100 && dy > -130))
+    if (!NearPlayer(s))
         return;
     // Once more, without a reseed, diagonally across from the player.
     const Quadrant q = QuadrantOf(s.PlayerX, s.PlayerY);
     const bool playerLeft = q == Quadrant::UpperLeft || q == Quadrant::LowerLeft;
     const bool playerUpper = q == Quadrant::UpperLeft || q == Quadrant::UpperRight;
-    s.StainX = r.random(331) + (playerLeft ? 360 : 30);
+    s.StainX = playerLeft ? DrawBetween(r, StainMidX, StainMaxX) : DrawBetween(r, StainMin, StainMidX);
     const bool inColumn = playerLeft ? s.StainX >= StainColumnRight : s.StainX <= StainColumnLeft;
     if (inColumn)
-        s.StainY = r.random(231) + (playerUpper ? 260 : 30);
+        s.StainY = playerUpper ? DrawBetween(r, StainMidY, StainMaxY) : DrawBetween(r, StainMin, StainMidY);
     else
-        s.StainY = r.random(61) + (playerUpper ? 430 : 30);
+        s.StainY = DrawBandY(r, playerUpper);
 }
 
 void KeepStainClearOfWall(GameState& s, Random& r) {

@@ -3,7 +3,7 @@
 #include "game/Assets.h"
 #include "game/GameState.h"
 #include "game/Notice.h"
-#include "platform/Random.h"
+#include "game/Random.h"
 
 namespace scrubbix {
 

@@ -2,17 +2,6 @@
 
 namespace scrubbix {
 
-SceneItem BonusItem(Bonus b) {
-    switch (b) {
-    case Bonus::GreenLessSpeed: return SceneItem::GreenLessSpeed;
-    case Bonus::Green12: return SceneItem::Green12;
-    case Bonus::RedMoreSpeed: return SceneItem::RedMoreSpeed;
-    case Bonus::RedWall: return SceneItem::RedWall;
-    case Bonus::YellowRisk: break;
-    }
-    return SceneItem::YellowRisk;
-}
-
 bool IsBonusItem(SceneItem item) {
     return item != SceneItem::Table && item != SceneItem::Stain && item != SceneItem::Player;
 }

@@ -9,7 +9,16 @@ namespace scrubbix {
 // The pictures a frame can show.
 enum class SceneItem { Table, Stain, Player, GreenLessSpeed, Green12, RedMoreSpeed, RedWall, YellowRisk };
 
-SceneItem BonusItem(Bonus b);
+constexpr SceneItem BonusItem(Bonus b) {
+    switch (b) {
+    case Bonus::GreenLessSpeed: return SceneItem::GreenLessSpeed;
+    case Bonus::Green12: return SceneItem::Green12;
+    case Bonus::RedMoreSpeed: return SceneItem::RedMoreSpeed;
+    case Bonus::RedWall: return SceneItem::RedWall;
+    case Bonus::YellowRisk: break;
+    }
+    return SceneItem::YellowRisk;
+}
 bool IsBonusItem(SceneItem item);
 
 struct Placed {

@@ -7,14 +7,12 @@
 #include "widgets/Controls.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
-#include <QWindow>
 
 namespace scrubbix {
 namespace {
@@ -25,11 +23,6 @@ const QColor TextAreaGrey(85, 85, 85);
 // The client area of a 450 x 499 window with the usual frame (8 px sides, 30 px title bar).
 constexpr QSize ClientSize(434, 461);
 const QMargins UsualFrame(8, 30, 8, 8);
-// How long after a showing the window follows the frame the window system
-// reports, and how often at most. Only a frame reported anew moves it: a move
-// by the player stays, however soon after opening.
-constexpr int CentringWindowMs = 1500;
-constexpr int MaxCentringCorrections = 4;
 
 struct SectionFiles {
     const char* english;
@@ -56,7 +49,7 @@ QString ShownText(QString text) {
 } // namespace
 
 TFormHelp::TFormHelp(const Services& s, QWidget* parent)
-    : QWidget(parent), services(s), Memo2(services.locations, QStringLiteral("Memo2")) {
+    : QWidget(parent), services(s), Memo2(services.locations, QStringLiteral("Memo2")), centring_(*this, UsualFrame) {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("Scrubbix! - Help"));
     setWindowIcon(QIcon(QStringLiteral(":/scrubbix.png")));
@@ -109,10 +102,6 @@ TFormHelp::TFormHelp(const Services& s, QWidget* parent)
     Memo1->viewport()->setCursor(Qt::ArrowCursor);
     Memo1->hide();
 
-    centringEnd_ = new QTimer(this);
-    centringEnd_->setSingleShot(true);
-    centringEnd_->setInterval(CentringWindowMs);
-
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -145,16 +134,7 @@ Button TFormHelp::sectionButton(Section section) const {
 }
 
 void TFormHelp::ShowCentred(QScreen* target) {
-    centreScreen_ = target ? target : screen();
-    if (!centreScreen_)
-        centreScreen_ = QGuiApplication::primaryScreen();
-    // The window system reports the real frame only once the window is on
-    // screen, under a window manager some moments after it is mapped; until
-    // then the usual frame is the best guess, and each report that follows
-    // within a short while centres it again with the frame as reported.
-    centringCorrections_ = 0;
-    centringEnd_->start();
-    centre();
+    centring_.centreOn(target);
     if (Shown(this))
         dispatch([this] { FormShow(); }); // no new show event for a shown window
     else
@@ -163,45 +143,13 @@ void TFormHelp::ShowCentred(QScreen* target) {
     activateWindow();
 }
 
-QMargins TFormHelp::frame() const {
-    if (everShown_ && windowHandle())
-        return windowHandle()->frameMargins();
-    return UsualFrame;
-}
-
-// Where the client area goes for the window, with the frame as known, to lie
-// centred. Placed by its client area, the window does not depend on what Qt
-// has learnt of the frame by the time it moves.
-QRect TFormHelp::centredGeometry() const {
-    const QMargins m = frame();
-    const QRect outer(QPoint(), size().grownBy(m));
-    const QPoint frameTopLeft = centreScreen_->availableGeometry().center() - outer.center();
-    return {frameTopLeft + QPoint(m.left(), m.top()), size()};
-}
-
-void TFormHelp::centre() {
-    if (!centreScreen_)
-        return;
-    placedWithFrame_ = frame();
-    setGeometry(centredGeometry());
-}
-
-void TFormHelp::followFrame() {
-    if (!centringEnd_->isActive() || !everShown_ || !centreScreen_ || centringCorrections_ >= MaxCentringCorrections)
-        return;
-    if (frame() == placedWithFrame_)
-        return;
-    ++centringCorrections_;
-    centre();
-}
-
 bool TFormHelp::event(QEvent* e) {
     const bool handled = QWidget::event(e);
     switch (e->type()) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-    case QEvent::WindowActivate: followFrame(); break;
+    case QEvent::WindowActivate: centring_.followFrame(); break;
     default: break;
     }
     return handled;
@@ -209,7 +157,7 @@ bool TFormHelp::event(QEvent* e) {
 
 void TFormHelp::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    everShown_ = true;
+    centring_.shown();
     if (!e->spontaneous())
         dispatch([this] { FormShow(); });
 }

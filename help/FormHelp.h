@@ -1,12 +1,22 @@
 #pragma once
 
+// The help window keeps the names the game is described in. What they mean:
+//   TFormHelp       the help window
+//   ShContent, LContent          the "Content" button (outline and caption)
+//   ShTechnical, LTechnical      the "Technical problems" button
+//   ShInformation, LInformation  the "Information" button
+//   Memo1           the read-only text area that shows the chosen section
+//   Memo2           the held language file (the one the main window writes)
+//   Timer1          follows a language change made in the main window, once a second
+//   HelpDir         the program folder the help files (Help\...) are read from
+
+#include "help/Centring.h"
 #include "menu/LanguageFile.h"
 #include "platform/Binder.h"
 #include "platform/Services.h"
 #include "widgets/Controls.h"
 
 #include <QMargins>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <array>
@@ -25,7 +35,7 @@ class TFormHelp : public QWidget {
 public:
     explicit TFormHelp(const Services& services, QWidget* parent = nullptr);
 
-    // Runs a handler as the event loop does: a GameError ends it and is reported.
+    // A handler run from outside the binder, through RunReported.
     void dispatch(const std::function<void()>& handler);
 
     // Centred on the screen, shown and brought to the front; when already shown,
@@ -81,17 +91,7 @@ private:
     void applyLanguage(scrubbix::Language language);
     const Binder<TFormHelp> binder_{*this, *services.errors};
     bool languageFailureReported_ = false;
-    bool everShown_ = false;
-
-    // Centring on the screen with the frame the window system reports.
-    QMargins frame() const;
-    QRect centredGeometry() const;
-    void centre();
-    void followFrame();
-    QPointer<QScreen> centreScreen_;
-    int centringCorrections_ = 0;
-    QMargins placedWithFrame_;      // the frame the last centring went by
-    QTimer* centringEnd_ = nullptr; // running while reports of the frame centre the window again
+    Centring centring_;
 };
 
 } // namespace scrubbix

@@ -10,9 +10,6 @@ namespace scrubbix {
 
 class Clock;
 
-// The five best results, beside the program or in the player's own folder.
-inline const QString HighScoreFile = QStringLiteral("High Score\\High Score.sbx");
-
 // The high score file and its table as last read: the windows show what it
 // holds and ask it whether a result enters, to put one in and to write it back.
 class HighScoreStore {

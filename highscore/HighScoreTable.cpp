@@ -9,18 +9,18 @@ TextHolder EmptyTable() { return TextHolder(QStringList(3 * RankCount, QStringLi
 
 int StoredPoints(const QString& line) { return line == u"-" ? 0 : StrToInt(line); }
 
-bool Qualifies(const TextHolder& lines, int points) { return StoredPoints(lines.line(PointsLine(5))) < points; }
+bool Qualifies(const TextHolder& lines, int points) { return StoredPoints(lines.line(PointsLine(RankCount))) < points; }
 
 int RankFor(const TextHolder& lines, int points) {
-    int rank = 5;
-    for (int k = 4; k >= 1; --k)
+    int rank = RankCount;
+    for (int k = RankCount - 1; k >= 1; --k)
         if (StoredPoints(lines.line(PointsLine(k))) < points)
             rank = k;
     return rank;
 }
 
 void MoveDownFrom(TextHolder& lines, int rank) {
-    for (int k = 4; k >= rank; --k) {
+    for (int k = RankCount - 1; k >= rank; --k) {
         lines.setLine(NameLine(k + 1), lines.line(NameLine(k)));
         lines.setLine(PointsLine(k + 1), lines.line(PointsLine(k)));
         lines.setLine(DateLine(k + 1), lines.line(DateLine(k)));

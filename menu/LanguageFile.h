@@ -11,9 +11,6 @@ namespace scrubbix {
 // The two languages of every text, by the digit the language file holds.
 enum class Language { English = 1, German = 2 };
 
-// Where the choice is kept, beside the program or in the player's own folder.
-inline const QString LanguageFileName = QStringLiteral("Language\\Language.sbx");
-
 // The language file as read: its first line names the language. The lines after
 // it and the file's line ends go back to the file as they were read.
 class LanguageFile {

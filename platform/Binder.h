@@ -15,7 +15,7 @@ template <class Window> class Binder {
 public:
     Binder(Window& window, ErrorReport& errors) : window_(&window), errors_(&errors) {}
 
-    // Runs a handler as the event loop does.
+    // Through RunReported (platform/Services.h).
     void run(const std::function<void()>& handler) const { RunReported(*errors_, handler); }
     // The same for a timer's tick.
     void runTimer(const std::function<void()>& handler) const {

@@ -2,9 +2,8 @@
 
 namespace scrubbix {
 
-// The window system's virtual key codes, as the key handlers take them
-// (VirtualKeyOf in widgets/Controls.h makes them from Qt's keys). Letters and
-// digits are their capitals' and digits' character codes.
+// The window system's virtual key codes, as the key handlers take them.
+// Letters and digits are their capitals' and digits' character codes.
 inline constexpr int VkBackspace = 8;
 inline constexpr int VkTab = 9;
 inline constexpr int VkReturn = 13;
@@ -14,5 +13,8 @@ inline constexpr int VkLeft = 37;
 inline constexpr int VkUp = 38;
 inline constexpr int VkRight = 39;
 inline constexpr int VkDown = 40;
+
+// The virtual key code of a Qt key; 0 for a key the game has no code for.
+int VirtualKeyOf(int qtKey);
 
 } // namespace scrubbix

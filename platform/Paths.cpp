@@ -35,8 +35,8 @@ bool ProgramFolderWritable(const QString& programDir, AccessCall access) {
         return access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
     };
     bool missing = false;
-    for (const char* name : {"Language", "High Score"}) {
-        const QString folder = programDir + QLatin1String(name);
+    for (const QString& file : {LanguageFileName, HighScoreFile}) {
+        const QString folder = programDir + file.section(u'\\', 0, 0);
         if (NothingAt(folder))
             missing = true;
         else if (!QFileInfo(folder).isDir() || !writable(folder))

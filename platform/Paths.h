@@ -10,6 +10,11 @@ QString AppDirFrom(const QString& executableFilePath);
 // Joins AppDir and one of the game's backslash relative paths ("Sounds\Menu Move.wav").
 QString DataPath(const QString& appDir, const QString& relativePath);
 
+// The two files the game writes, by their relative paths: the language choice
+// and the five best results, beside the program or in the player's own folder.
+inline const QString LanguageFileName = QStringLiteral("Language\\Language.sbx");
+inline const QString HighScoreFile = QStringLiteral("High Score\\High Score.sbx");
+
 // Where the game's files lie, decided once at start-up and handed to both
 // windows. Pictures, sounds and help texts are always read beside the program.
 // The two files the game writes ("Language\Language.sbx", "High Score\High

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "game/Random.h"
 #include "platform/Paths.h"
-#include "platform/Random.h"
 
 #include <QDateTime>
 #include <QString>

@@ -5,6 +5,7 @@
 #include "menu/Language.h"
 #include "platform/Error.h"
 #include "platform/Jpeg.h"
+#include "platform/Keys.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -13,8 +14,6 @@
 #include <QKeyEvent>
 
 namespace scrubbix {
-namespace {} // namespace
-
 TForm1::TForm1(const Services& s, QWidget* parent) : QWidget(parent), services(s) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Scrubbix!"));
@@ -56,7 +55,7 @@ void TForm1::createLayout() {
     createStatusPanel();
     createHighScorePages();
 
-    Start.PStart = new TPanel(QStringLiteral("PStart"), this, {0, 0, 0, 550}, Qt::white);
+    Start.PStart = new TPanel(QStringLiteral("PStart"), this, {0, 0, 0, SurfaceHeight}, Qt::white);
     Start.Splash = new TImage(QStringLiteral("Splash"), Start.PStart, {125, 211, 500, 127},
                               LoadResourcePicture(QStringLiteral(":/Logo.jpg")));
 
@@ -69,7 +68,7 @@ void TForm1::createLayout() {
     for (TLabel* label : {Menu.LEnglish, Menu.LGerman, Menu.LStartGame, Menu.LHighScore, Menu.LHelp, Menu.LQuit,
                           HighScore.LBack, Entry.LOK, Status.LPunkte})
         label->setTextFit(TextFit::Shrink);
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < RankCount; ++k)
         for (TLabel* label : {HighScore.LName[k], HighScore.LPoints[k], HighScore.LDate[k]})
             label->setTextFit(TextFit::Shrink);
 }
@@ -137,7 +136,7 @@ void TForm1::bindHandlers() {
     onMove(Menu.Image2, &TForm1::Panel1MouseMove);
     onMove(HighScore.PHighScore, &TForm1::Panel1MouseMove);
     onMove(Entry.PHighScoreNew, &TForm1::Panel1MouseMove);
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < RankCount; ++k)
         for (TLabel* l : {HighScore.LNumber[k], HighScore.LName[k], HighScore.LPoints[k], HighScore.LDate[k]})
             onMove(l, &TForm1::Panel1MouseMove);
 

@@ -1,5 +1,27 @@
 #pragma once
 
+// The main window keeps the names the game is described in, so each rule can be
+// traced to its control. What they mean:
+//   TForm1          the main window
+//   DXDraw1         the drawing surface the scene is painted on
+//   DXList1         the image list: the pictures the scene draws, by item name
+//   Memo3           the held language file (its first line: "English" or "German")
+//   Panel1          the menu panel; the status, high score and name pages lie on it
+//   PAction         the status page shown during a game
+//   LPunkte         the points ("Punkte"); Label3 is its caption
+//   LHinweis        the notice line (a "Hinweis"): bonus and speed messages
+//   Leben1..4       the life icons ("Leben": lives); Label1 is their caption
+//   PMauer          the wall ("Mauer") the red bonus pushes across the track
+//   PStart, Splash  the start panel and its logo; TStart holds it, TAusblenden
+//                   ("fade out") slides it down
+//   TAction         the game tick
+//   TSchrift        the bonuses' blink between their labelled and plain picture
+//   THinweis        clears "More speed!"; THinweisBonus clears a bonus message
+//   PHighScore      the high score page; PHighScoreNew the name entry, Edit1 its box
+//   Sh...           the rounded outline behind a button; L... the button's caption
+//   Lde             the maker's web link
+//   "oben", "unten", "links", "rechts"  up, down, left, right: the player's direction
+
 #include "catalogue/PictureLoader.h"
 #include "game/GameState.h"
 #include "highscore/HighScoreStore.h"
@@ -7,6 +29,7 @@
 #include "platform/Binder.h"
 #include "platform/Services.h"
 #include "platform/Surface.h"
+#include "platform/SurfaceWidget.h"
 #include "platform/TickTimer.h"
 #include "widgets/Controls.h"
 
@@ -19,6 +42,9 @@ namespace scrubbix {
 
 class TFormHelp;
 
+// The width of the pages on the menu panel (status, high score, name entry) when shown.
+inline constexpr int PageWidth = 385;
+
 // The main window: one fixed arrangement of controls over the drawing surface.
 // Handlers keep the names the controls bind them by and can be called directly;
 // events from Qt reach them through the binder, which reports a GameError.
@@ -30,7 +56,7 @@ public:
 
     void setHelpWindow(TFormHelp* help) { FormHelp = help; }
 
-    // Runs a handler as the event loop does: a GameError ends it and is reported.
+    // A handler run from outside the binder, through RunReported.
     void dispatch(const std::function<void()>& handler);
     // The same for timer ticks; they do nothing while an error box is open.
     void dispatchTimer(const std::function<void()>& handler);
@@ -138,10 +164,10 @@ public:
         TLabel* Label5 = nullptr;
         TLabel* Label26 = nullptr;
         TLabel* Label27 = nullptr;
-        std::array<TLabel*, 5> LNumber{}; // LNumber1 .. LNumber5
-        std::array<TLabel*, 5> LName{};
-        std::array<TLabel*, 5> LPoints{};
-        std::array<TLabel*, 5> LDate{};
+        std::array<TLabel*, RankCount> LNumber{}; // LNumber1 .. LNumber5
+        std::array<TLabel*, RankCount> LName{};
+        std::array<TLabel*, RankCount> LPoints{};
+        std::array<TLabel*, RankCount> LDate{};
         TShape* ShBack = nullptr;
         TLabel* LBack = nullptr;
         HighScoreStore Scores; // the high score file

@@ -10,7 +10,6 @@
 namespace scrubbix {
 namespace {
 
-constexpr int StatusPanelWidth = 385;
 const QColor Maroon(128, 0, 0);
 const QColor Yellow(255, 255, 0);
 
@@ -63,7 +62,7 @@ void TakeDownWall(TForm1& f) {
 } // namespace
 
 void TForm1::createStatusPanel() {
-    Status.PAction = new TPanel(QStringLiteral("PAction"), Menu.Panel1, {8, 8, 385, 201}, Maroon);
+    Status.PAction = new TPanel(QStringLiteral("PAction"), Menu.Panel1, {8, 8, PageWidth, 201}, Maroon);
     Status.PAction->setFont(ArialFont(13));
     Status.PAction->hide();
     Status.Label3 =
@@ -92,7 +91,7 @@ void TForm1::LStartGameMouseUp() {
     for (std::size_t i = 0; i < Status.Leben.size(); ++i)
         Status.Leben[i]->setVisible(i < 2);
     Status.PAction->show();
-    Status.PAction->resize(StatusPanelWidth, Status.PAction->height());
+    Status.PAction->resize(PageWidth, Status.PAction->height());
     TakeDownWall(*this);
     FormEvents events(*this);
     PlaceFirstStain(S, *services.random, events);

@@ -7,7 +7,6 @@
 namespace scrubbix {
 namespace {
 
-constexpr int PageWidth = 385;
 const QColor HighScorePurple(98, 0, 98);
 const QColor EntryGreen(0, 79, 0);
 const QColor RowWhite(255, 255, 255);
@@ -68,7 +67,7 @@ void TForm1::createHighScorePages() {
                                    QStringLiteral("POINTS"), TopRight);
     HighScore.Label27 =
         new TLabel(QStringLiteral("Label27"), HighScore.PHighScore, {256, 0, 34, 16}, QStringLiteral("DATE"));
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < RankCount; ++k) {
         const int top = 32 + 24 * k;
         const QString n = QString::number(k + 1);
         HighScore.LNumber[k] = new TLabel("LNumber" + n, HighScore.PHighScore, {0, top, 7, 16}, n);

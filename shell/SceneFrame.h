@@ -13,9 +13,6 @@ class ImageList;
 // frame, or all of it where the picture starts afresh (a new game).
 enum class Redraw { Changed, Whole };
 
-// The image list's item that holds a scene item's picture.
-const QString& ItemOf(SceneItem item);
-
 // One frame: the scene's pictures, taken from the image list, onto the surface.
 void DrawScene(ImageList& images, DrawSurface& surface, const Scene& scene, Redraw redraw = Redraw::Changed);
 // The game's scene of the state.

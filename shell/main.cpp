@@ -2,6 +2,7 @@
 #include "platform/PulseSound.h"
 #include "platform/QtServices.h"
 #include "platform/Surface.h"
+#include "platform/X11.h"
 #include "shell/CommandLine.h"
 #include "shell/Form1.h"
 
@@ -23,7 +24,7 @@ int main(int argc, char* argv[]) {
     // instead of ending the game.
     std::signal(SIGXFSZ, SIG_IGN);
     scrubbix::ChooseX11ImageTransfer(); // before the application connects to the display
-    // Whole-number scaling keeps the 750 x 550 frame sharp on high-resolution screens.
+    // Whole-number scaling keeps the frame sharp on high-resolution screens.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     // The sound output opens on its own thread while the window is made, so the
     // first sound is heard.
@@ -45,8 +46,9 @@ int main(int argc, char* argv[]) {
     scrubbix::TFormHelp help(services);
     form.setHelpWindow(&help);
 
-    form.setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(750, 550), form.screen()->availableGeometry()));
+    form.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                         QSize(scrubbix::SurfaceWidth, scrubbix::SurfaceHeight),
+                                         form.screen()->availableGeometry()));
     form.show();
     return app.exec();
 }

@@ -2,9 +2,9 @@
 #include "Fixture.h"
 #include "InChild.h"
 #include "WavBytes.h"
+#include "platform/Bitmap.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
-#include "platform/Surface.h"
 #include "platform/TextHolder.h"
 #include "platform/Wav.h"
 

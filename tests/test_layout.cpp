@@ -2,6 +2,7 @@
 #include "catalogue/Catalogue.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
@@ -164,6 +165,32 @@ TEST_F(Layout, ImageListHoldsTheNamedItemsWithTheirColourKeys) {
     EXPECT_EQ(PlainPicture(Bonus::RedWall), "Pictures\\BonusRed.bmp");
     EXPECT_EQ(LabelledPicture(Bonus::YellowRisk), "Pictures\\BonusYellowRisk.bmp");
     EXPECT_EQ(StainPicturePath(7), "Pictures\\Stain7.bmp");
+}
+
+// tools/window_places.py holds the places the play scripts click; each must be
+// the middle of its label's box in the window.
+TEST_F(Layout, ThePlacesThePlayScriptsClickAreTheMiddlesOfTheirLabels) {
+    TForm1& form = start();
+    const struct {
+        const char* place;
+        TLabel* label;
+    } places[] = {
+        {"GERMAN", form.Menu.LGerman}, {"START_GAME", form.Menu.LStartGame}, {"HIGH_SCORE", form.Menu.LHighScore},
+        {"QUIT", form.Menu.LQuit},     {"BACK", form.HighScore.LBack},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.place);
+        QProcess script;
+        script.start(QStringLiteral("python3"),
+                     {QStringLiteral(SCRUBBIX_SOURCE_DIR "/tools/window_places.py"), QString::fromLatin1(p.place)});
+        ASSERT_TRUE(script.waitForFinished(-1)) << "python3 did not run";
+        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        const QStringList xy = QString::fromLatin1(script.readAllStandardOutput()).split(u' ');
+        ASSERT_EQ(xy.size(), 2);
+        const QPoint corner = p.label->mapTo(&form, QPoint(0, 0));
+        const QPoint middle = corner + QPoint(p.label->width() / 2, p.label->height() / 2);
+        EXPECT_EQ(QPoint(xy[0].toInt(), xy[1].trimmed().toInt()), middle);
+    }
 }
 
 // Counts its paints: what lies below a panel.

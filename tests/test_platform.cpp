@@ -1,11 +1,14 @@
 #include "Fixture.h"
 #include "ScopedEnv.h"
+#include "platform/Bitmap.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Surface.h"
+#include "platform/SurfaceWidget.h"
 #include "platform/TextHolder.h"
+#include "platform/X11.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>

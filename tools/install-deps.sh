@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev libpulse-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool openbox imagemagick desktop-file-utils locales
+  xvfb xauth x11-utils xdotool openbox imagemagick desktop-file-utils locales python3
 )
 if [ "${SCRUBBIX_DEV_TOOLS:-0}" = 1 ]; then
   packages+=(clang-format clang-tidy clang libclang-rt-14-dev)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Where the scripts that play the game click: the centres of the menu's
-labels in the main window's client area (750 x 550), from the boxes the
+labels in the main window's client area, from the boxes the
 window gives them (shell/Form1Menu.cpp, shell/Form1HighScore.cpp).
 
 tools/play-check.py imports it; tools/play-cpu.sh asks it for one place:

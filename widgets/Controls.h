@@ -190,7 +190,4 @@ inline bool Shown(const QWidget* w) { return !w->isHidden(); }
 // Fonts of the layout: Arial (Liberation Sans where Arial is missing) at pixel sizes.
 QFont ArialFont(int pixelSize, bool bold = true, bool underline = false);
 
-// The window system's virtual key code of a Qt key (Enter 13, Escape 27, arrows 37 to 40).
-int VirtualKeyOf(int qtKey);
-
 } // namespace scrubbix

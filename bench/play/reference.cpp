@@ -3,7 +3,7 @@
 // second, paced by the game's own tick; each frame asks for the old and the
 // new box only, and frames reach the X server the way the game sends them.
 #include "bench/play/Paced.h"
-#include "platform/Surface.h"
+#include "platform/X11.h"
 
 #include <QApplication>
 #include <QPaintEvent>
