@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test bench assets install clean
-.PHONY: dev-deps format format-check lint test-sanitize fuzz ci package package-check
+.PHONY: dev-deps format format-check lint test-sanitize fuzz ci package package-check debian13-check
 
 all: build
 
@@ -58,8 +58,16 @@ package:
 package-check: package
 	tools/package-check.sh $(PACKAGE_BUILD)
 
+# The README's set-up typed in a fresh minimal Debian 13 root (mmdebstrap), then
+# make test, make package, make run and the package played there (as root;
+# about ten minutes). Logs and screenshots in $(DEBIAN13_BUILD)/. See
+# tools/debian13-check.sh.
+DEBIAN13_BUILD ?= build-debian13
+debian13-check:
+	JOBS=$(JOBS) tools/debian13-check.sh $(DEBIAN13_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(DEBIAN13_BUILD)
 
 # --- Engineering habits: code style, static analysis, sanitizers ---
 

@@ -29,6 +29,14 @@ public:
     // "'<text>' is not a valid integer value" for points that are no number.
     bool qualifies(int points) const { return Qualifies(lines_, points); }
 
+    // Stores a result into the file as it is now, so that a result another game
+    // stored since this one's last load stays: under a lock on the file's folder
+    // held from the reading to the replacement, reads the file afresh, puts the
+    // result in at its rank and writes the file. Returns the rank, or 0 when the
+    // fresh table no longer admits the result (other games filled the top five
+    // meanwhile); then nothing is written. Throws as load(), insert() and save() do.
+    int store(const QString& name, int points, const Clock& clock);
+
     // Puts a result in at its rank, the ranks below it moving down, dated with the
     // clock's present moment; returns the rank. Points that are no number throw
     // before anything changes. The file is written by save().

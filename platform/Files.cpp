@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -179,6 +180,30 @@ QByteArray ReadFileHead(const QString& path, qint64 cap, qint64 limit, qint64* s
 
 QString TemporaryNameFor(const QString& fileName, qint64 pid) {
     return u'.' + fileName + u'.' + QString::number(pid) + QLatin1String(".tmp");
+}
+
+FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fd_ = fd;
+            return;
+        }
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+            break;
+        // Another game holds it for the few milliseconds of its store.
+        const timespec pause{0, 5 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::close(fd);
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0)
+        ::close(fd_); // closing the folder lets go of the lock
 }
 
 void WriteFileSafely(const QString& path, const QByteArray& bytes) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -57,6 +58,24 @@ void WriteFileSafely(const QString& path, const QByteArray& bytes);
 // The name of the temporary file a write of `fileName` by process `pid` uses
 // in the same folder.
 QString TemporaryNameFor(const QString& fileName, qint64 pid);
+
+// An advisory lock (flock) on a folder, held for the object's life, so that the
+// games on this machine take turns at a file in it, from its reading to its
+// replacement. The kernel lets go when the holder ends, however it ends: a game
+// that died holding it never blocks the others. Waits at most `wait`; where the
+// folder cannot be opened or locked in that time (missing, a file system without
+// locks, a holder that stopped), it is not held and the caller goes on without it.
+class FolderLock {
+public:
+    FolderLock(const QString& folder, std::chrono::milliseconds wait);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
 
 // The system calls that reading, writing and stamping files go through, and the
 // wall clock the settled rule reads. The game keeps the system's own; tests put

@@ -46,9 +46,10 @@ void StoreNewEntry(TForm1& form) {
     form.setFocus();
     form.HighScore.LBack->setText(QStringLiteral("OK"));
     SetAllRowsWhite(form);
-    form.NewEntryRank = form.HighScore.Scores.insert(form.Entry.Edit1->text(), form.S.Points, *form.services.clock);
-    SetRowColour(form, form.NewEntryRank, RowYellow);
-    form.HighScore.Scores.save();
+    // Into the file as it is now: results other games stored meanwhile stay.
+    form.NewEntryRank = form.HighScore.Scores.store(form.Entry.Edit1->text(), form.S.Points, *form.services.clock);
+    if (form.NewEntryRank > 0) // else the others filled the top five meanwhile
+        SetRowColour(form, form.NewEntryRank, RowYellow);
     FillTable(form);
     ShowPage(form.HighScore.PHighScore);
     form.Entry.Edit1->clear();

@@ -1,15 +1,25 @@
 #include "help/FormHelp.h"
 #include "platform/PulseSound.h"
 #include "platform/QtServices.h"
+#include "platform/Surface.h"
 #include "platform/X11.h"
+#include "shell/CommandLine.h"
 #include "shell/Form1.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
 #include <csignal>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // --help, --version and unknown options are answered on the terminal,
+    // before anything needs a display.
+    if (const scrubbix::CommandLineAnswer answer = scrubbix::AnswerCommandLine(argc, argv); !answer.startGame) {
+        std::fputs(answer.out.c_str(), stdout);
+        std::fputs(answer.err.c_str(), stderr);
+        return answer.exitStatus;
+    }
     // A write past a file size limit then fails like a full disk, with an error box,
     // instead of ending the game.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Files.h"
 #include "platform/Services.h"
 
 #include <QStringList>
@@ -7,6 +8,18 @@
 #include <random>
 
 namespace scrubbix::testing {
+
+// Other file calls in place for the length of a scope.
+class ScopedFileCalls {
+public:
+    explicit ScopedFileCalls(const FileCalls& calls) : saved_(CurrentFileCalls()) { CurrentFileCalls() = calls; }
+    ~ScopedFileCalls() { CurrentFileCalls() = saved_; }
+    ScopedFileCalls(const ScopedFileCalls&) = delete;
+    ScopedFileCalls& operator=(const ScopedFileCalls&) = delete;
+
+private:
+    FileCalls saved_;
+};
 
 struct RecordingSound : Sound {
     QStringList played;      // every path started, in order

@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -298,7 +300,7 @@ TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
         TypeCharacters(form.Entry.Edit1, c.typed);
         if (!c.pasted.isEmpty()) {
             QGuiApplication::clipboard()->setText(c.pasted);
-            form.Entry.Edit1->paste();
+            QTest::keyClick(form.Entry.Edit1, Qt::Key_V, Qt::ControlModifier);
         }
         if (!c.composed.isEmpty()) {
             QInputMethodEvent commit;
@@ -315,6 +317,113 @@ TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
     }
 }
 
+// The ways text comes into the name box from outside.
+enum class Way { CtrlV, ShiftInsert, Menu, MiddleButton, Drop, InputMethod };
+
+// Brings `text` into the box at its cursor by `way`, as the window system
+// delivers it. False where this platform has no such way (no X11 selection).
+bool BringIn(TEdit* edit, Way way, const QString& text) {
+    const QPoint atCursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    switch (way) {
+    case Way::CtrlV:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        return true;
+    case Way::ShiftInsert:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        return true;
+    case Way::Menu: {
+        QGuiApplication::clipboard()->setText(text);
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, atCursor, edit->mapToGlobal(atCursor));
+        QCoreApplication::sendEvent(edit, &menuAsked);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            ADD_FAILURE() << "no menu";
+            return true;
+        }
+        const QList<QAction*> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+            return a->shortcut() == QKeySequence(QKeySequence::Paste) || a->text().contains("Paste");
+        });
+        if (paste == actions.end())
+            ADD_FAILURE() << "no Paste in the menu";
+        else
+            (*paste)->trigger();
+        menu->close();
+        return true;
+    }
+    case Way::MiddleButton: {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            return false;
+        clipboard->setText(text, QClipboard::Selection);
+        QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, atCursor);
+        return true;
+    }
+    case Way::Drop: {
+        QMimeData dragged;
+        dragged.setText(text);
+        // A drop reaches only the widget that took the drag's entry.
+        QDragEnterEvent enter(atCursor, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+        QDropEvent drop(atCursor, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &drop);
+        return true;
+    }
+    case Way::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(edit, &commit);
+        return true;
+    }
+    }
+    return false;
+}
+
+// Every way in keeps only what the file can hold, before the 13 count.
+TEST_F(HighScoreEntry, EveryWayIntoTheNameBoxGoesThroughTheOneFilter) {
+    const struct {
+        const char* what;
+        Way way;
+    } ways[] = {
+        {"Ctrl+V", Way::CtrlV},
+        {"Shift+Insert", Way::ShiftInsert},
+        {"the box's own menu", Way::Menu},
+        {"the middle button", Way::MiddleButton},
+        {"a drop", Way::Drop},
+        {"an input method", Way::InputMethod},
+    };
+    const struct {
+        const char* what;
+        QString typed;
+        QString brought;
+        QString text;
+        int cursorAfter;
+    } cases[] = {
+        {"a megabyte into an empty box", "", MixedPaste(1 << 20), QString::fromUtf8("Ab€ Z…Ab€ Z…A"), 13},
+        {"after typed letters", "Jo", QString::fromUtf8("\nhn→"), "John", 4},
+        {"refused characters do not count towards the 13", "ABCDEFGHIJK",
+         QString(20, QChar(0x4E2D)) + QString::fromUtf8("x😀\nyz"), "ABCDEFGHIJKxy", 13},
+    };
+    for (const auto& w : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.what) + ": " + c.what);
+            writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+            TForm1& form = startShown();
+            gameOver(form, 9);
+            ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
+            TypeCharacters(form.Entry.Edit1, c.typed);
+            if (!BringIn(form.Entry.Edit1, w.way, c.brought)) {
+                std::cout << "[ NOTE     ] no X11 selection on this platform: " << w.what << " not tried\n";
+                break;
+            }
+            EXPECT_EQ(form.Entry.Edit1->text(), c.text);
+            EXPECT_EQ(form.Entry.Edit1->cursorPosition(), c.cursorAfter);
+        }
+    }
+}
+
 // The player goes on typing where the paste ended.
 TEST_F(HighScoreEntry, AfterAPartlyRefusedPasteTheCursorStandsAfterTheLastCharacterKept) {
     const struct {
@@ -324,7 +433,7 @@ TEST_F(HighScoreEntry, AfterAPartlyRefusedPasteTheCursorStandsAfterTheLastCharac
         QString pasted;
         QString text;
         int cursorAfter;
-        bool byMenu = false; // the box's own menu's Paste instead of Ctrl+V
+        Way way = Way::CtrlV;
     } cases[] = {
         {"into an empty box", "", 0, "Ann\r\nBob\n", "AnnBob", 6},
         {"between typed letters", "Jn", 1, QString::fromUtf8("→o\th"), "John", 3},
@@ -332,7 +441,7 @@ TEST_F(HighScoreEntry, AfterAPartlyRefusedPasteTheCursorStandsAfterTheLastCharac
         {"beyond the 13, between typed letters", "ABCDEFGHIJK", 5, QString::fromUtf8("x😀\nyz"), "ABCDExyFGHIJK", 7},
         {"a megabyte into an empty box", "", 0, MixedPaste(1 << 20), QString::fromUtf8("Ab€ Z…Ab€ Z…A"), 13},
         {"a megabyte between typed letters", "AZ", 1, MixedPaste(1 << 20), QString::fromUtf8("AAb€ Z…Ab€ ZZ"), 12},
-        {"a megabyte through the menu", "", 0, MixedPaste(1 << 20), QString::fromUtf8("Ab€ Z…Ab€ Z…A"), 13, true},
+        {"a megabyte through the menu", "", 0, MixedPaste(1 << 20), QString::fromUtf8("Ab€ Z…Ab€ Z…A"), 13, Way::Menu},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,23 +451,7 @@ TEST_F(HighScoreEntry, AfterAPartlyRefusedPasteTheCursorStandsAfterTheLastCharac
         ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
         TypeCharacters(form.Entry.Edit1, c.typed);
         form.Entry.Edit1->setCursorPosition(c.cursor);
-        QGuiApplication::clipboard()->setText(c.pasted);
-        if (c.byMenu) {
-            QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                        form.Entry.Edit1->mapToGlobal(QPoint(5, 5)));
-            QCoreApplication::sendEvent(form.Entry.Edit1, &menuAsked);
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            const QList<QAction*> actions = menu->actions();
-            const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
-                return a->shortcut() == QKeySequence(QKeySequence::Paste) || a->text().contains("Paste");
-            });
-            ASSERT_NE(paste, actions.end());
-            (*paste)->trigger();
-            menu->close();
-        } else {
-            QTest::keyClick(form.Entry.Edit1, Qt::Key_V, Qt::ControlModifier);
-        }
+        BringIn(form.Entry.Edit1, c.way, c.pasted);
         EXPECT_EQ(form.Entry.Edit1->text(), c.text);
         EXPECT_EQ(form.Entry.Edit1->cursorPosition(), c.cursorAfter);
         TypeCharacters(form.Entry.Edit1, "!");
@@ -437,18 +530,70 @@ TEST_F(HighScoreEntry, WithoutAFileEveryResultAbove0QualifiesAndItsEntryStandsAl
     }
 }
 
-// A store fails in one of two places: on a points line that is no number, before
-// anything changes, or on writing the file. What each cause leaves of the file is
-// the store's own part.
+// Two windows on one folder, as two games on one machine: each read the table
+// at its game over. Bravo stores first; Alpha's later store keeps Bravo's
+// result, or, where others filled the top five meanwhile, shows the table
+// without a new row and writes nothing.
+TEST_F(HighScoreEntry, TwoGamesOnOneFolderLoseNoResult) {
+    const struct {
+        const char* what;
+        int bravo;                 // Bravo's points; 0: the file is filled with 10s instead
+        QStringList names, points; // the table afterwards
+        int alphaRow;              // the yellow row of Alpha's page; 0: none
+    } cases[] = {
+        {"Bravo stores 9 first",
+         9,
+         {"Bravo", "Alpha", "Someone", "Someone", "Someone"},
+         {"9", "5", "-1", "-1", "-1"},
+         2},
+        {"the others filled the top five", 0, QStringList(5, "Someone"), QStringList(5, "10"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.shown.clear();
+        writeFile(HighScoreFile, Results({-1, -1, -1, -1, -1}));
+        TForm1& alpha = start();
+        TForm1 bravo(services());
+        gameOver(alpha, 5);
+        ASSERT_TRUE(Shown(alpha.Entry.PHighScoreNew));
+        if (c.bravo > 0) {
+            gameOver(bravo, c.bravo);
+            bravo.Entry.Edit1->setText("Bravo");
+            bravo.dispatch([&] { bravo.LOKClick(); });
+        } else {
+            writeFile(HighScoreFile, Results({10, 10, 10, 10, 10}));
+        }
+        const QByteArray before = readFile(HighScoreFile);
+        alpha.Entry.Edit1->setText("Alpha");
+        alpha.dispatch([&] { alpha.LOKClick(); });
+        EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(' ').toStdString();
+        EXPECT_TRUE(Shown(alpha.HighScore.PHighScore));
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(alpha.HighScore.LName[k]->text(), c.names[k]) << "row " << k + 1;
+            EXPECT_EQ(alpha.HighScore.LPoints[k]->text(), c.points[k]) << "row " << k + 1;
+            EXPECT_EQ(alpha.HighScore.LName[k]->fontColor(), k + 1 == c.alphaRow ? Yellow : White);
+        }
+        if (c.alphaRow == 0) {
+            EXPECT_EQ(readFile(HighScoreFile), before);
+        }
+        EXPECT_EQ(alpha.Entry.Edit1->text(), "");
+    }
+}
+
+// A store fails in one of three places: on reading the file afresh, on a points
+// line that is no number, before anything changes, or on writing the file (a
+// full disk, in a forked child). What each cause leaves of the file is the
+// store's own part.
 TEST_F(HighScoreEntry, AFailedStoreIsReportedAndLeavesTheMenuUsable) {
-    enum Cause { NotANumberOnRank2, DirectoryInItsPlace };
+    enum Cause { NotANumberOnRank2, DirectoryInItsPlace, FullDisk };
     const struct {
         const char* what;
         Cause cause;
         QString message;
     } cases[] = {
         {"a word in rank 2's points", NotANumberOnRank2, "'abc' is not a valid integer value."},
-        {"a folder in the file's place", DirectoryInItsPlace, "Cannot create file %1."},
+        {"a folder in the file's place", DirectoryInItsPlace, "Cannot open file %1."},
+        {"a full disk", FullDisk, "Cannot create file %1."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -462,13 +607,19 @@ TEST_F(HighScoreEntry, AFailedStoreIsReportedAndLeavesTheMenuUsable) {
             QFile::remove(hsPath());
             QDir().mkpath(hsPath());
         }
-        typeAndEnter("");
-        EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
-        EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
-        EXPECT_FALSE(Shown(form.HighScore.PHighScore));
-        EXPECT_EQ(form.HighScore.LBack->text(), "OK");
-        EXPECT_EQ(form.Entry.Edit1->text(), "Ann");
-        EXPECT_EQ(QApplication::focusWidget(), &form);
+        const auto confirmAndCheck = [&] {
+            typeAndEnter("");
+            EXPECT_EQ(errors.shown, QStringList{c.message.contains("%1") ? c.message.arg(hsPath()) : c.message});
+            EXPECT_FALSE(Shown(form.Entry.PHighScoreNew));
+            EXPECT_FALSE(Shown(form.HighScore.PHighScore));
+            EXPECT_EQ(form.HighScore.LBack->text(), "OK");
+            EXPECT_EQ(form.Entry.Edit1->text(), "Ann");
+            EXPECT_EQ(QApplication::focusWidget(), &form);
+        };
+        if (c.cause == FullDisk)
+            EXPECT_TRUE(PassesInChild(WithFileSizeLimit(10), confirmAndCheck));
+        else
+            confirmAndCheck();
         if (c.cause == DirectoryInItsPlace)
             QDir(hsPath()).removeRecursively();
     }

@@ -9,8 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace scrubbix;
 using namespace scrubbix::testing;
@@ -299,6 +305,122 @@ TEST_F(HighScoreFileStore, PerUserTheFirstLoadSeedsThePlayersOwnCopyAndSaveWrite
         EXPECT_TRUE(ReadBytes(ownPath).startsWith("Ann\r\n50\r\n15.12.2023 07:17:42\r\n"));
         EXPECT_EQ(readFile(), delivered) << "the program folder's copy stays as delivered";
     }
+}
+
+// Two games on one folder: each read the table at its game over, and one
+// stores in between. The later store reads the file afresh, so both results
+// stand, ranked by points; a result the fresh table no longer admits is not
+// entered and the file is not written.
+TEST_F(HighScoreFileStore, TwoGamesStoringIntoOneFolderKeepBothResults) {
+    const struct {
+        const char* what;
+        QByteArray meanwhile; // the file as the other game left it
+        int rank;             // of Alpha's 5 points; 0: not entered
+        QStringList points;   // the file's ranks afterwards
+        QString first;        // the name at rank 1 afterwards
+    } cases[] = {
+        {"Bravo stored 9 meanwhile", Results({9, -1, -1, -1, -1}), 2, {"9", "5", "-1", "-1", "-1"}, "Someone"},
+        {"Bravo stored 3 meanwhile", Results({3, -1, -1, -1, -1}), 1, {"5", "3", "-1", "-1", "-1"}, "Alpha"},
+        {"the others filled the top five", Results({10, 10, 10, 10, 10}), 0, {"10", "10", "10", "10", "10"}, "Someone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(Results({-1, -1, -1, -1, -1}));
+        HighScoreStore alpha(beside());
+        alpha.load();
+        ASSERT_TRUE(alpha.qualifies(5));
+        writeFile(c.meanwhile);
+        FileStamp before;
+        ASSERT_TRUE(StampOf(hsPath(), &before));
+
+        EXPECT_EQ(alpha.store("Alpha", 5, clock), c.rank);
+        EXPECT_EQ(alpha.newEntryRank(), c.rank);
+        HighScoreStore reader(beside());
+        reader.load();
+        for (int rank = 1; rank <= RankCount; ++rank)
+            EXPECT_EQ(reader.points(rank), c.points[rank - 1]) << "rank " << rank;
+        EXPECT_EQ(reader.name(1), c.first);
+        if (c.rank == 0) {
+            FileStamp after;
+            ASSERT_TRUE(StampOf(hsPath(), &after));
+            EXPECT_EQ(after, before) << "nothing is written";
+            EXPECT_EQ(readFile(), c.meanwhile);
+        } else {
+            EXPECT_EQ(reader.name(c.rank), "Alpha");
+        }
+    }
+}
+
+// Whether another open of `folder` finds it locked.
+bool LockedByAnother(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+QByteArray lockedFolder;
+int looksWhileLocked = 0, looksUnlocked = 0, renamesWhileLocked = 0, renamesUnlocked = 0;
+
+// The file calls of a store, each asking whether the folder is locked at the
+// reading (the look before the open) and at the replacement.
+FileCalls AskingForTheLock() {
+    FileCalls calls = SystemFileCalls();
+    calls.stat = [](const char* path, struct stat* st) {
+        (LockedByAnother(lockedFolder) ? looksWhileLocked : looksUnlocked)++;
+        return ::stat(path, st);
+    };
+    calls.rename = [](const char* from, const char* to) {
+        (LockedByAnother(lockedFolder) ? renamesWhileLocked : renamesUnlocked)++;
+        return ::rename(from, to);
+    };
+    return calls;
+}
+
+TEST_F(HighScoreFileStore, TheStoreHoldsTheFoldersLockFromItsReadingToItsReplacement) {
+    writeFile(Results({4, 3, 2, 1, 0}));
+    HighScoreStore store(beside());
+    store.load();
+    lockedFolder = QFile::encodeName(folder());
+    {
+        const ScopedFileCalls calls(AskingForTheLock());
+        EXPECT_EQ(store.store("Ann", 9, clock), 1);
+    }
+    EXPECT_GT(looksWhileLocked, 0);
+    EXPECT_EQ(looksUnlocked, 0);
+    EXPECT_EQ(renamesWhileLocked, 1);
+    EXPECT_EQ(renamesUnlocked, 0);
+    EXPECT_FALSE(LockedByAnother(lockedFolder)) << "let go after the store";
+}
+
+// A game that holds the lock makes the others wait a bounded time only; one
+// that died holding it (kill -9 included) blocks no one: the kernel let go.
+TEST_F(HighScoreFileStore, AFolderLockWaitsBoundedForALiveHolderAndNotAtAllForADeadOne) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const QByteArray path = QFile::encodeName(folder());
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
+        const char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &locked, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char locked = 0;
+    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(locked, 'y');
+    EXPECT_FALSE(FolderLock(folder(), std::chrono::milliseconds(20)).held()) << "the holder is alive";
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(FolderLock(folder(), std::chrono::milliseconds(0)).held()) << "the holder died";
+    EXPECT_FALSE(FolderLock(folder() + "/missing", std::chrono::milliseconds(0)).held());
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 using namespace scrubbix;
 using namespace scrubbix::testing;
@@ -364,6 +365,82 @@ TEST(ImageList, AnUnchangedBrokenFileFailsAtEveryLoad) {
 
 // No picture of the game is larger than the 750 x 550 table: a side above
 // 2048 is refused from the header, whichever way the rows are stored.
+// Every file counts as settled: its stamp is kept from its first load on.
+class LongAfterEveryChange {
+public:
+    LongAfterEveryChange() : saved_(CurrentFileCalls()) {
+        CurrentFileCalls().nowNs = [] { return SystemFileCalls().nowNs() + 3600 * qint64(1000000000); };
+    }
+    ~LongAfterEveryChange() { CurrentFileCalls() = saved_; }
+    LongAfterEveryChange(const LongAfterEveryChange&) = delete;
+    LongAfterEveryChange& operator=(const LongAfterEveryChange&) = delete;
+
+private:
+    FileCalls saved_;
+};
+
+// Pictures of unchanged files are kept up to 96 MiB, their keyed drawables
+// counted with them: twelve pictures of 1024 x 1024, each 4 MiB and as much
+// again keyed, fill it exactly. Past it the least recently used goes first, a
+// load of a kept picture counting as a use, and a picture whose drawable is
+// being made is never the one that goes.
+TEST(ImageList, KeepsUpTo96MiBOfPicturesAndLetsTheLeastRecentlyUsedGoFirst) {
+    const LongAfterEveryChange settled;
+    QTemporaryDir dir;
+    const QByteArray big = Bitmap24(1024, 1024, [](int x, int y) { return qRgb(x & 0xFF, y & 0xFF, 7); });
+    QStringList files;
+    for (int i = 0; i < 12; ++i) {
+        files << dir.filePath(QStringLiteral("Big%1.bmp").arg(i));
+        WriteBytes(files.back(), big);
+    }
+    const QString tiny = dir.filePath("Tiny.bmp");
+    WriteBytes(tiny, Bitmap24(1, 1, [](int, int) { return qRgb(1, 2, 3); }));
+
+    ImageList images;
+    images.add("Bonus", QImage(), true, qRgb(140, 66, 24));
+    // The picture's identity: the same one again when it was kept.
+    auto load = [&](const QString& path) {
+        images.loadBitmap("Bonus", path);
+        images.refresh("Bonus");
+        return images.find("Bonus").picture.cacheKey();
+    };
+    std::vector<qint64> first;
+    for (const QString& f : files)
+        first.push_back(load(f));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(load(files[i]), first[i]) << "all twelve kept: " << i;
+    EXPECT_EQ(load(files[0]), first[0]) << "used last now";
+    const qint64 tinyKey = load(tiny); // one picture over: the least recently used, Big1, goes
+    EXPECT_EQ(load(tiny), tinyKey);
+    for (int i : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+        EXPECT_EQ(load(files[i]), first[i]) << "kept: " << i;
+    EXPECT_NE(load(files[1]), first[1]) << "read again"; // and kept again, in Big2's place
+
+    // The blink loads its picture first and has it keyed after the others:
+    // by then it is the least recently used, yet it stays with its drawable.
+    ImageList blink;
+    blink.add("Bonus", QImage(), true, qRgb(140, 66, 24));
+    blink.add("Blink", QImage(), true, qRgb(140, 66, 24));
+    auto loadInto = [&](const QString& item, const QString& path) {
+        blink.loadBitmap(item, path);
+        blink.refresh(item);
+        return blink.find(item).picture.cacheKey();
+    };
+    blink.loadBitmap("Blink", files[0]);
+    const qint64 blinkKey = blink.find("Blink").picture.cacheKey();
+    std::vector<qint64> others;
+    for (int i = 1; i < 12; ++i)
+        others.push_back(loadInto("Bonus", files[i]));
+    loadInto("Bonus", tiny);
+    blink.refresh("Blink"); // over the cap: Big1 goes, not the picture being keyed
+    const qint64 keyedOnce = blink.find("Blink").drawable.cacheKey();
+    EXPECT_EQ(loadInto("Blink", files[0]), blinkKey);
+    EXPECT_EQ(blink.find("Blink").drawable.cacheKey(), keyedOnce) << "its drawable kept with it";
+    for (int i = 2; i < 12; ++i)
+        EXPECT_EQ(loadInto("Bonus", files[i]), others[i - 1]) << "kept: " << i;
+    EXPECT_NE(loadInto("Bonus", files[1]), others[0]) << "read again";
+}
+
 TEST(Bitmap, ASideAbove2048IsRefusedWhicheverWayTheRowsRun) {
     const struct {
         int width, height;

@@ -2,13 +2,17 @@
 
 #include "platform/Keys.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QValidator>
 
 namespace scrubbix {
@@ -191,11 +195,11 @@ void TEdit::insertAllowed(const QString& text) {
         insert(kept);
 }
 
-void TEdit::paste() { insertAllowed(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); }
+void TEdit::pasteAllowed(QClipboard::Mode mode) { insertAllowed(QGuiApplication::clipboard()->text(mode)); }
 
 void TEdit::keyPressEvent(QKeyEvent* e) {
     if (allowed_ && e->matches(QKeySequence::Paste))
-        paste();
+        pasteAllowed();
     else
         QLineEdit::keyPressEvent(e);
     e->accept();
@@ -205,11 +209,43 @@ void TEdit::mouseReleaseEvent(QMouseEvent* e) {
     // The middle button pastes the X11 selection.
     if (allowed_ && e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         deselect();
-        insertAllowed(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        pasteAllowed(QClipboard::Selection);
         e->accept();
         return;
     }
     QLineEdit::mouseReleaseEvent(e);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* e) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = !isReadOnly();
+    const bool selected = hasSelectedText() && echoMode() == QLineEdit::Normal;
+    const auto add = [&](const QString& text, QKeySequence::StandardKey key, bool enabled, auto slot) {
+        QString caption = text;
+        if (key != QKeySequence::UnknownKey && QGuiApplication::styleHints()->showShortcutsInContextMenus())
+            caption += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* action = menu->addAction(caption);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    if (editable) {
+        add(QLineEdit::tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), &QLineEdit::undo);
+        add(QLineEdit::tr("&Redo"), QKeySequence::Redo, isRedoAvailable(), &QLineEdit::redo);
+        menu->addSeparator();
+        add(QLineEdit::tr("Cu&t"), QKeySequence::Cut, selected, &QLineEdit::cut);
+    }
+    add(QLineEdit::tr("&Copy"), QKeySequence::Copy, selected, &QLineEdit::copy);
+    if (editable) {
+        add(QLineEdit::tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
+            [this] { pasteAllowed(); });
+        add(QLineEdit::tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(), &QLineEdit::del);
+    }
+    menu->addSeparator();
+    add(QLineEdit::tr("Select All"), QKeySequence::SelectAll, !text().isEmpty() && selectedText() != text(),
+        &QLineEdit::selectAll);
+    menu->popup(e->globalPos());
+    e->accept();
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* e) {

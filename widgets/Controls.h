@@ -2,6 +2,7 @@
 
 #include "widgets/TextFit.h"
 
+#include <QClipboard>
 #include <QColor>
 #include <QImage>
 #include <QLabel>
@@ -139,10 +140,10 @@ public:
     // after the last of them.
     void setAllowedText(std::function<QString(const QString&)> allowed, int limit);
 
-public slots:
-    // QLineEdit's paste, through the filter. The box's own menu calls its
-    // Paste by this slot's name, so it takes this one.
-    void paste();
+    // Pastes the clipboard (or the X11 selection) through the filter. The
+    // box's paste keys, its own menu and its middle button come here; none of
+    // them reaches QLineEdit::paste, which would cut before filtering.
+    void pasteAllowed(QClipboard::Mode mode = QClipboard::Clipboard);
 
 signals:
     void keyReleased(int virtualKey);
@@ -153,6 +154,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    // The box's own menu, with QLineEdit's entries: Qt's standard menu pastes
+    // straight into QLineEdit, on some Qt versions past any override.
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     // Qt cuts an insertion to maxLength before any validator sees it: the
