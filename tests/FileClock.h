@@ -1,25 +1,14 @@
 #pragma once
 
+#include "Doubles.h"
 #include "platform/Files.h"
 
 #include <sys/stat.h>
 
 namespace scrubbix::testing {
 
-// Other file calls in place for the length of a scope.
-class ScopedFileCalls {
-public:
-    explicit ScopedFileCalls(const FileCalls& calls) : saved_(CurrentFileCalls()) { CurrentFileCalls() = calls; }
-    ~ScopedFileCalls() { CurrentFileCalls() = saved_; }
-    ScopedFileCalls(const ScopedFileCalls&) = delete;
-    ScopedFileCalls& operator=(const ScopedFileCalls&) = delete;
-
-private:
-    FileCalls saved_;
-};
-
 // The wall clock the settled rule reads and the file system's times, under the
-// test's hand (UnderTheTestsClock).
+// test's hand (UnderTheTestsClock, put in place by ScopedFileCalls of Doubles.h).
 struct StampClock {
     qint64 nowNs = 0;
     qint64 fixedTimesNs = 0;    // every file's modification and change time; 0: the real ones
