@@ -402,7 +402,7 @@ TEST(Sound, ASoundFileReplacedWhileTheGameRunsIsJudgedAfresh) {
     QByteArray faster = PcmWav(1, 44100, 16, QByteArray(2205 * 2, 'x'));
     ASSERT_EQ(faster.size(), good.size());
     // Long after each write: a file is kept only once it has settled.
-    const scrubbix::testing::ScopedFileCalls calls(scrubbix::testing::LongAfterEveryChange());
+    const scrubbix::testing::LongAfterEveryChange settled;
     WavCache cache;
     scrubbix::testing::WriteBytes(path, good);
     const auto first = cache.load(path);
