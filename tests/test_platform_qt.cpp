@@ -211,8 +211,8 @@ TEST(Sound, AMissingFileIsSilentAndPlayingItToTheEndDoesNotWait) {
 
 // The length of a playable sound file, -1 for one that is silent.
 qint64 LengthMs(const QString& path) {
-    const WavInfo info = ReadWavInfo(path);
-    return info.playable ? info.durationMs() : -1;
+    const auto sound = WavCache().load(path);
+    return sound ? sound->info.durationMs() : -1;
 }
 
 TEST(Sound, TheLengthOfAWavFileComesFromItsDataSizeAndByteRate) {
