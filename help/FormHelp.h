@@ -72,6 +72,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    // The frame the window system reports, the usual one before the first showing.
+    virtual QMargins frame() const;
 
 private:
     Button sectionButton(Section section) const;
@@ -84,7 +86,6 @@ private:
     bool everShown_ = false;
 
     // Centring on the screen with the frame the window system reports.
-    QMargins frame() const;
     QRect centredGeometry() const;
     void centre();
     void followFrame();
