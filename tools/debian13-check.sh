@@ -105,7 +105,8 @@ in_root sh -c 'echo "Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev), $(g++ --
 phase "make package"
 in_src "make package" >"$out/make-package.log" 2>&1 || { tail -n 40 "$out/make-package.log"; fail "make package (see $out/make-package.log)"; }
 deb=$(cd "$root$src" && ls -t build-package/scrubbix_*.deb | head -n 1)
-grep -E "^ Depends:|lintian:" "$out/make-package.log"
+grep -E "lintian:" "$out/make-package.log"
+echo "Depends: $(in_root dpkg-deb -f "$src/$deb" Depends)"
 cp "$root$src/$deb" "$out/"
 
 phase "make run under Xvfb and openbox in the root"
@@ -130,9 +131,15 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$window" ] || fail "no Scrubbix! window after make run (see $out/make-run.log)"
-# Let the menu's first frame settle before the picture is taken.
-sleep 1
-in_root env DISPLAY=":$display" import -silent -window root /tmp/menu.png
+# The picture is taken once the start-up panel has slid away: where it lay
+# white, the table's wood shows, at the bottom left of the window.
+for _ in $(seq 50); do
+    in_root env DISPLAY=":$display" import -silent -window "$window" /tmp/menu.png
+    case "$(in_root convert /tmp/menu.png -format '%[pixel:p{60,520}]' info:)" in
+        "srgb(255,255,255)" | "srgb(0,0,0)" | "") sleep 0.2 ;;
+        *) break ;;
+    esac
+done
 cp "$root/tmp/menu.png" "$out/menu.png"
 echo "screenshot: $out/menu.png"
 # Closed as a player closes it: Alt+F4, openbox's close.
