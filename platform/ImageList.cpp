@@ -7,10 +7,6 @@
 namespace scrubbix {
 namespace {
 
-// The pictures kept for unchanged files, in bytes: the blink's two pictures at
-// the largest side, with their keyed drawables, fit; the delivered ones are tiny.
-constexpr qsizetype KeptPictureBytes = qsizetype(96) << 20;
-
 QImage Drawable(const ImageList::Item& item) {
     if (item.picture.isNull())
         return QImage();
@@ -46,35 +42,24 @@ ImageList::Item& ImageList::find(const QString& name) {
 void ImageList::loadBitmap(const QString& name, const QString& path) {
     QImage picture;
     QString keptFor;
-    FileStamp now;
-    if (auto it = kept_.find(path); it != kept_.end() && StampOf(path, &now) && now == it->stamp) {
-        it->lastUse = ++uses_;
-        if (it->picture.isNull())
-            throw GameError(it->error);
-        picture = it->picture;
+    if (const Kept* kept = kept_.find(path)) {
+        if (kept->picture.isNull())
+            throw GameError(kept->error);
+        picture = kept->picture;
         keptFor = path;
     } else {
-        kept_.remove(path);
         FileStamp stamp;
         picture = DecodeBitmap(ReadFileCapped(path, PictureFileCap, &stamp));
-        // A file changed just now could change again within its stamp's time step.
-        const bool settled = StampSettled(stamp);
         if (picture.isNull()) {
-            if (settled) {
-                Kept failed;
-                failed.stamp = stamp;
-                failed.error = BitmapNotValid(path);
-                keep(path, std::move(failed));
-            }
+            Kept failed;
+            failed.error = BitmapNotValid(path);
+            kept_.keep(path, stamp, std::move(failed));
             throw GameError(BitmapNotValid(path));
         }
-        if (settled) {
-            Kept loaded;
-            loaded.stamp = stamp;
-            loaded.picture = picture;
-            keep(path, std::move(loaded));
+        Kept loaded;
+        loaded.picture = picture;
+        if (kept_.keep(path, stamp, std::move(loaded)))
             keptFor = path;
-        }
     }
     Item& item = find(name);
     if (item.picture.cacheKey() != picture.cacheKey()) {
@@ -82,27 +67,6 @@ void ImageList::loadBitmap(const QString& name, const QString& path) {
         item.stale = true;
     }
     item.file = keptFor;
-}
-
-void ImageList::keep(const QString& path, Kept kept) {
-    kept.lastUse = ++uses_;
-    kept_.insert(path, kept);
-    trimKept(path);
-}
-
-void ImageList::trimKept(const QString& inUse) {
-    auto bytes = [](const Kept& k) { return k.picture.sizeInBytes() + k.drawable.sizeInBytes(); };
-    qsizetype total = 0;
-    for (const Kept& k : std::as_const(kept_))
-        total += bytes(k);
-    while (total > KeptPictureBytes && kept_.size() > 1) {
-        auto oldest = kept_.end();
-        for (auto it = kept_.begin(); it != kept_.end(); ++it)
-            if (it.key() != inUse && (oldest == kept_.end() || it->lastUse < oldest->lastUse))
-                oldest = it;
-        total -= bytes(*oldest);
-        kept_.erase(oldest);
-    }
 }
 
 void ImageList::setColorKey(const QString& name, QRgb key) {
@@ -119,10 +83,9 @@ void ImageList::refresh(Item& item) {
     if (!item.stale)
         return;
     item.stale = false;
-    Kept* kept = nullptr;
-    if (!item.file.isEmpty())
-        if (auto it = kept_.find(item.file); it != kept_.end() && it->picture.cacheKey() == item.picture.cacheKey())
-            kept = &*it;
+    Kept* kept = item.file.isEmpty() ? nullptr : kept_.kept(item.file);
+    if (kept && kept->picture.cacheKey() != item.picture.cacheKey())
+        kept = nullptr;
     if (kept && !kept->drawable.isNull() && kept->keyedTransparent == item.transparent && kept->key == item.colorKey) {
         item.drawable = kept->drawable;
         return;
@@ -132,7 +95,7 @@ void ImageList::refresh(Item& item) {
         kept->drawable = item.drawable;
         kept->keyedTransparent = item.transparent;
         kept->key = item.colorKey;
-        trimKept(item.file);
+        kept_.trim(item.file);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
-#include "platform/Files.h"
+#include "platform/FileCache.h"
 
 #include <QHash>
 #include <QImage>
@@ -36,20 +36,19 @@ public:
 private:
     // A file's picture as last read, kept while the file is unchanged.
     struct Kept {
-        FileStamp stamp;
         QImage picture; // null: the file is no bitmap, and `error` says so
         QString error;
         QImage drawable; // the picture keyed as last refreshed
         bool keyedTransparent = false;
         QRgb key = 0;
-        quint64 lastUse = 0;
     };
-    void keep(const QString& path, Kept kept);
-    void trimKept(const QString& inUse);
+    static qint64 BytesOf(const Kept& k) { return k.picture.sizeInBytes() + k.drawable.sizeInBytes(); }
+    // The pictures kept for unchanged files, in bytes: the blink's two pictures at
+    // the largest side, with their keyed drawables, fit; the delivered ones are tiny.
+    static constexpr qint64 KeptPictureBytes = qint64(96) << 20;
 
     QHash<QString, Item> items_;
-    QHash<QString, Kept> kept_; // by path
-    quint64 uses_ = 0;
+    FileCache<Kept> kept_{KeptPictureBytes, &BytesOf};
 };
 
 } // namespace scrubbix

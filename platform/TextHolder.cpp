@@ -9,7 +9,7 @@ QString ReadTextFile(const QString& path, FileStamp* stamp) {
 }
 
 void TextHolder::setText(const QString& text) {
-    loadedFrom_.clear();
+    loaded_.clear();
     lines_.clear();
     qsizetype start = 0; // where the current line begins
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -37,15 +37,11 @@ QString TextHolder::text() const {
 void TextHolder::loadFromFile(const QString& path) {
     // The help window looks at the language file every second: an unchanged
     // file costs one look at its stamp, however much it holds.
-    FileStamp now;
-    if (loadedFrom_ == path && StampOf(path, &now) && now == loadedStamp_)
+    if (loaded_.find(path))
         return;
     FileStamp stamp;
     setText(ReadTextFile(path, &stamp));
-    if (StampSettled(stamp)) {
-        loadedFrom_ = path;
-        loadedStamp_ = stamp;
-    }
+    loaded_.keep(path, stamp, {});
 }
 
 void TextHolder::saveToFile(const QString& path) const { WriteFileSafely(path, cp1252::encode(text())); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Files.h"
+#include "platform/FileCache.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +30,7 @@ public:
     void setLine(int n, const QString& text) {
         if (n >= 0 && n < count()) {
             lines_[n] = text;
-            loadedFrom_.clear();
+            loaded_.clear();
         }
     }
     const QStringList& lines() const { return lines_; }
@@ -38,9 +38,9 @@ public:
 private:
     QStringList lines_;
     bool finalLineEnd_ = false;
-    // What the lines were read from, while they still hold just that.
-    QString loadedFrom_;
-    FileStamp loadedStamp_;
+    // The file the lines were read from, while they still hold just that.
+    struct Read {};
+    FileCache<Read> loaded_;
 };
 
 // Reads a whole Windows-1252 text file of at most TextFileCap bytes;

@@ -80,25 +80,23 @@ WavInfo ReadWavInfo(const QString& path) {
 }
 
 std::shared_ptr<const WavSound> WavCache::load(const QString& path) {
+    if (const auto* kept = sounds_.find(path))
+        return *kept;
     FileStamp stamp;
-    if (!StampOf(path, &stamp))
-        return nullptr; // missing: silent
-    if (auto it = entries_.constFind(path); it != entries_.constEnd() && it->stamp == stamp)
-        return it->sound;
-    std::shared_ptr<WavSound> sound;
+    QByteArray bytes;
     try {
-        // The stamp of the bytes read: a file replaced after the look above is read again next time.
-        QByteArray bytes = ReadFileCapped(path, SoundFileCap, &stamp);
-        const WavInfo info = ParseWavHeader(bytes.left(WavHeaderLimit), bytes.size());
-        if (info.playable && info.frames() > 0) {
-            sound = std::make_shared<WavSound>();
-            sound->info = info;
-            sound->data = bytes.mid(info.dataOffset, info.frames() * info.blockAlign);
-        }
+        bytes = ReadFileCapped(path, SoundFileCap, &stamp);
     } catch (const GameError&) {
-        // unreadable: silent
+        return nullptr; // missing or unreadable: silent
     }
-    entries_.insert(path, {stamp, sound});
+    std::shared_ptr<WavSound> sound;
+    const WavInfo info = ParseWavHeader(bytes.left(WavHeaderLimit), bytes.size());
+    if (info.playable && info.frames() > 0) {
+        sound = std::make_shared<WavSound>();
+        sound->info = info;
+        sound->data = bytes.mid(info.dataOffset, info.frames() * info.blockAlign);
+    }
+    sounds_.keep(path, stamp, sound);
     return sound;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileCache.h"
 #include "platform/Files.h"
 
 #include <QByteArray>
@@ -50,19 +51,15 @@ struct WavSound {
 };
 
 // The sound files as last read. A file is read again only when it changed
-// (another stamp): sounds start from inside the game tick, and a file
-// replaced while the game runs is judged afresh.
+// (FileCache): sounds start from inside the game tick, and a file replaced
+// while the game runs is judged afresh.
 class WavCache {
 public:
     // The sound of the file; nullptr when it is missing or not playable.
     std::shared_ptr<const WavSound> load(const QString& path);
 
 private:
-    struct Entry {
-        FileStamp stamp;
-        std::shared_ptr<const WavSound> sound;
-    };
-    QHash<QString, Entry> entries_;
+    FileCache<std::shared_ptr<const WavSound>> sounds_; // nullptr: not playable
 };
 
 } // namespace scrubbix

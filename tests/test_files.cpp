@@ -1,4 +1,5 @@
 // Reading and writing the game's files: what is read, what a failed write leaves.
+#include "FileClock.h"
 #include "Fixture.h"
 #include "InChild.h"
 #include "WavBytes.h"
@@ -672,35 +673,7 @@ TEST(FileWriting, ANewFileGetsTheUsualModeOf0666LessTheUmask) {
 }
 
 // The help window's follow-up of the language file, with the wall clock and
-// the file system's times under the test's hand.
-struct StampClock {
-    qint64 nowNs = 0;
-    qint64 fixedTimesNs = 0;    // every file's modification and change time; 0: the real ones
-    qint64 fixedModifiedNs = 0; // where set, the modification time instead, as cp -p leaves it
-};
-StampClock stampClock;
-
-// Gives a file the test's fixed times, where it has set them.
-int WithFixedTimes(int result, struct stat* st) {
-    if (result == 0 && stampClock.fixedTimesNs != 0) {
-        st->st_mtim = {time_t(stampClock.fixedTimesNs / 1000000000), long(stampClock.fixedTimesNs % 1000000000)};
-        st->st_ctim = st->st_mtim;
-        if (stampClock.fixedModifiedNs != 0)
-            st->st_mtim = {time_t(stampClock.fixedModifiedNs / 1000000000),
-                           long(stampClock.fixedModifiedNs % 1000000000)};
-    }
-    return result;
-}
-
-FileCalls UnderTheTestsClock() {
-    FileCalls calls = SystemFileCalls();
-    calls.nowNs = [] { return stampClock.nowNs; };
-    calls.stat = [](const char* path, struct stat* st) { return WithFixedTimes(::stat(path, st), st); };
-    calls.fstat = [](int fd, struct stat* st) { return WithFixedTimes(::fstat(fd, st), st); };
-    return calls;
-}
-
-qint64 RealNowNs() { return SystemFileCalls().nowNs(); }
+// the file system's times under the test's hand (FileClock.h).
 
 class LanguageFollowUp : public scrubbix::testing::GameFixture {
 protected:

@@ -1,4 +1,5 @@
 // The real Qt implementations of the platform layer.
+#include "FileClock.h"
 #include "Fixture.h"
 #include "WavBytes.h"
 #include "platform/PulseSound.h"
@@ -444,6 +445,8 @@ TEST(Sound, ASoundFileReplacedWhileTheGameRunsIsJudgedAfresh) {
     broken.replace(0, 4, "RIFX");
     QByteArray faster = PcmWav(1, 44100, 16, QByteArray(2205 * 2, 'x'));
     ASSERT_EQ(faster.size(), good.size());
+    // Long after each write: a file is kept only once it has settled.
+    const scrubbix::testing::ScopedFileCalls calls(scrubbix::testing::LongAfterEveryChange());
     WavCache cache;
     scrubbix::testing::WriteBytes(path, good);
     const auto first = cache.load(path);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Doubles.h"
+#include "platform/Files.h"
+
+#include <sys/stat.h>
+
+namespace scrubbix::testing {
+
+// The wall clock the settled rule reads and the file system's times, under the
+// test's hand (UnderTheTestsClock, put in place by ScopedFileCalls of Doubles.h).
+struct StampClock {
+    qint64 nowNs = 0;
+    qint64 fixedTimesNs = 0;    // every file's modification and change time; 0: the real ones
+    qint64 fixedModifiedNs = 0; // where set, the modification time instead, as cp -p leaves it
+};
+inline StampClock stampClock;
+
+inline constexpr qint64 SecondNs = 1000000000;
+
+inline qint64 RealNowNs() { return SystemFileCalls().nowNs(); }
+
+// Gives a file the test's fixed times, where it has set them.
+inline int WithFixedTimes(int result, struct stat* st) {
+    if (result == 0 && stampClock.fixedTimesNs != 0) {
+        st->st_mtim = {time_t(stampClock.fixedTimesNs / SecondNs), long(stampClock.fixedTimesNs % SecondNs)};
+        st->st_ctim = st->st_mtim;
+        if (stampClock.fixedModifiedNs != 0)
+            st->st_mtim = {time_t(stampClock.fixedModifiedNs / SecondNs), long(stampClock.fixedModifiedNs % SecondNs)};
+    }
+    return result;
+}
+
+inline FileCalls UnderTheTestsClock() {
+    FileCalls calls = SystemFileCalls();
+    calls.nowNs = [] { return stampClock.nowNs; };
+    calls.stat = [](const char* path, struct stat* st) { return WithFixedTimes(::stat(path, st), st); };
+    calls.fstat = [](int fd, struct stat* st) { return WithFixedTimes(::fstat(fd, st), st); };
+    return calls;
+}
+
+// A clock long after every file's last change, the file system's own times:
+// every file counts as settled.
+inline FileCalls LongAfterEveryChange() {
+    stampClock = {RealNowNs() + 60 * SecondNs, 0};
+    return UnderTheTestsClock();
+}
+
+} // namespace scrubbix::testing
