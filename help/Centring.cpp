@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace scrubbix {
 namespace {
 
@@ -15,8 +17,8 @@ constexpr int MaxCentringCorrections = 4;
 
 } // namespace
 
-Centring::Centring(QWidget& window, QMargins usualFrame)
-    : window_(window), usualFrame_(usualFrame), end_(new QTimer(&window)) {
+Centring::Centring(QWidget& window, QMargins usualFrame, std::function<QMargins()> reported)
+    : window_(window), usualFrame_(usualFrame), reported_(std::move(reported)), end_(new QTimer(&window)) {
     end_->setSingleShot(true);
     end_->setInterval(CentringWindowMs);
 }
@@ -32,7 +34,7 @@ void Centring::centreOn(QScreen* screen) {
 
 QMargins Centring::frame() const {
     if (everShown_ && window_.windowHandle())
-        return window_.windowHandle()->frameMargins();
+        return reported_();
     return usualFrame_;
 }
 

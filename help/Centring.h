@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QScreen>
 
+#include <functional>
+
 class QTimer;
 class QWidget;
 
@@ -18,8 +20,9 @@ namespace scrubbix {
 // it: a move by the player stays, however soon after opening.
 class Centring {
 public:
-    // The window's client size stays as it is; `usualFrame` is the guess.
-    Centring(QWidget& window, QMargins usualFrame);
+    // The window's client size stays as it is; `usualFrame` is the guess and
+    // `reported` asks the window system for the frame once it is on screen.
+    Centring(QWidget& window, QMargins usualFrame, std::function<QMargins()> reported);
 
     // Centres the window on the screen (its own, else the primary one) now and
     // follows the frame's reports for a while.
@@ -37,6 +40,7 @@ private:
 
     QWidget& window_;
     const QMargins usualFrame_;
+    const std::function<QMargins()> reported_;
     QPointer<QScreen> screen_;
     bool everShown_ = false;
     int corrections_ = 0;

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 namespace scrubbix {
 namespace {
@@ -49,7 +50,7 @@ QString ShownText(QString text) {
 } // namespace
 
 TFormHelp::TFormHelp(const Services& s, QWidget* parent)
-    : QWidget(parent), services(s), Memo2(services.locations, QStringLiteral("Memo2")), centring_(*this, UsualFrame) {
+    : QWidget(parent), services(s), Memo2(services.locations, QStringLiteral("Memo2")), centring_(*this, UsualFrame, [this] { return frame(); }) {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("Scrubbix! - Help"));
     setWindowIcon(QIcon(QStringLiteral(":/scrubbix.png")));
@@ -165,6 +166,10 @@ void TFormHelp::showEvent(QShowEvent* e) {
 void TFormHelp::closeEvent(QCloseEvent* e) {
     dispatch([this] { FormClose(); });
     e->accept(); // hidden, not destroyed
+}
+
+QMargins TFormHelp::frame() const {
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
 }
 
 void TFormHelp::mouseMoveEvent(QMouseEvent* e) {

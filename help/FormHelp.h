@@ -82,6 +82,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    // The frame the window system reports around the window on screen.
+    virtual QMargins frame() const;
 
 private:
     Button sectionButton(Section section) const;

@@ -46,6 +46,11 @@ private:
     bool found_ = false;
 };
 
+// The date in digits, joined by '/', its day, month and year in the order the
+// region's date pattern names them ("%Y年%m月%d日" gives 2023/12/15, "%d %b, %Y"
+// 15/12/2023): the date line of a region whose own form the file cannot hold.
+QString NumericDate(const char* pattern, const QDate& d);
+
 class DesktopUrlOpener final : public UrlOpener {
 public:
     void open(const QString& address) override;

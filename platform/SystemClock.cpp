@@ -48,8 +48,8 @@ bool FileCanHold(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return cp1252::canEncode(c); });
 }
 
-// The date in digits, its day, month and year in the order the region's date
-// pattern names them ("%Y年%m月%d日" gives 2023/12/15, "%d %b, %Y" 15/12/2023).
+} // namespace
+
 QString NumericDate(const char* pattern, const QDate& d) {
     enum Field { Day, Month, Year };
     std::vector<Field> order;
@@ -108,8 +108,6 @@ QString NumericDate(const char* pattern, const QDate& d) {
     }
     return parts.join(u'/');
 }
-
-} // namespace
 
 QString SystemClock::dateText(const QDateTime& moment) const {
     const auto loc = static_cast<locale_t>(locale_);

@@ -194,6 +194,23 @@ TEST_F(PlayedFrames, EveryPresentedFrameEqualsTheFrameDrawnWhole) {
     EXPECT_GE(games, 2) << "a game over and a new game";
 }
 
+// A new game's first frame is sent whole, after a game whose last frame,
+// menus over it, showed another scene: the table, its stain and player anew.
+TEST_F(PlayedFrames, ANewGamesFirstFrameRepaintsTheWholeTable) {
+    f = &start();
+    f->TStartTimer();
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game);
+        QList<QRegion> told;
+        f->surface.setOnPresent([&](const QRegion& changed) { told << changed; });
+        f->dispatch([&] { f->LStartGameMouseUp(); });
+        EXPECT_EQ(told, QList<QRegion>{QRegion(0, 0, SurfaceWidth, SurfaceHeight)});
+        GameDriver::key(VkRight);
+        GameDriver::ticks(5);
+        GameDriver::key(VkEscape); // back to the menu over the table alone
+    }
+}
+
 class Blink : public scrubbix::testing::GameFixture {};
 
 TEST_F(Blink, DoesNothingWhileNoGameIsShown) {

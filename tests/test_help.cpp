@@ -283,6 +283,35 @@ TEST_F(HelpWindow, EveryShowingTheFirstIncludedLiesAtTheSamePlaceCentredWithTheR
     EXPECT_EQ(places[1], places[2]);
 }
 
+// A window system that reports a new frame at every look, each one 10 px
+// taller at the top than the last.
+class RestlessFrames final : public TFormHelp {
+public:
+    using TFormHelp::TFormHelp;
+    int moves = 0;
+
+protected:
+    QMargins frame() const override { return QMargins(8, 30 + 10 * ++reports_, 8, 8); }
+    void moveEvent(QMoveEvent* e) override {
+        ++moves;
+        TFormHelp::moveEvent(e);
+    }
+
+private:
+    mutable int reports_ = 0;
+};
+
+TEST_F(HelpWindow, AFrameThatKeepsChangingMovesTheWindowOnlyAFewTimesAfterAShowing) {
+    open("1");
+    RestlessFrames restless(services());
+    restless.ShowCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&restless));
+    // Far more turns of the event loop than corrections; no waiting.
+    for (int turn = 0; turn < 300; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_LE(restless.moves, 6) << "the first place and a few corrections";
+}
+
 TEST_F(HelpWindow, HelpWhileItIsOpenCentresItAgainAndRunsItsShowStepKeepingTheSection) {
     open("1");
     pressHelp();

@@ -460,6 +460,51 @@ TEST_F(HighScoreEntry, AfterAPartlyRefusedPasteTheCursorStandsAfterTheLastCharac
             << "typing goes on after the paste; a full box takes no more";
     }
 }
+// Editing inside a name: what a refused paste or key does to the selection
+// and the cursor.
+class NameBoxEditing : public HighScoreEntry {};
+
+TEST_F(NameBoxEditing, ARefusedPasteOrKeyChangesOnlyWhatItReplacesAndLeavesTheCursorInPlace) {
+    const struct {
+        const char* what;
+        int selectFrom, selectLength; // the cursor alone where the length is 0
+        QString pasted;               // otherwise typed
+        QString typed;
+        QString text;
+        int cursorAfter;
+    } cases[] = {
+        {"only refused characters pasted over a selection delete it", 1, 3, QString::fromUtf8("\n中\t"), "", "A Bel",
+         1},
+        {"a kept paste over a selection replaces it", 1, 3, QString::fromUtf8("\nx中"), "", "Ax Bel", 2},
+        {"only refused characters pasted at the cursor change nothing", 4, 0, QString::fromUtf8("\r\n"), "", "Anna Bel",
+         4},
+        {"a refused character typed in the middle", 2, 0, "", QString::fromUtf8("中"), "Anna Bel", 2},
+        {"a refused character typed at the start", 0, 0, "", QString::fromUtf8("Ā"), "Anna Bel", 0},
+        {"a refused character typed after a kept one", 2, 0, "", QString::fromUtf8("x中"), "Anxna Bel", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+        TForm1& form = startShown();
+        gameOver(form, 9);
+        TEdit* box = form.Entry.Edit1;
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        TypeCharacters(box, "Anna Bel");
+        if (c.selectLength > 0)
+            box->setSelection(c.selectFrom, c.selectLength);
+        else
+            box->setCursorPosition(c.selectFrom);
+        if (!c.pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+        TypeCharacters(box, c.typed);
+        EXPECT_EQ(box->text(), c.text);
+        EXPECT_EQ(box->cursorPosition(), c.cursorAfter);
+        EXPECT_FALSE(box->hasSelectedText());
+    }
+}
+
 TEST_F(HighScoreEntry, AFailedQualificationTestShowsNoEntryPage) {
     const struct {
         const char* what;

@@ -165,6 +165,10 @@ TEST(SystemClockDate, ARegionWhosePatternsTheFileCannotHoldGetsTheirNumericForm)
         {"zh_CN.UTF-8", QTime(20, 5, 11), "2023/12/15 20:05:11"},
         {"ko_KR.UTF-8", QTime(20, 5, 11), "2023/12/15 20:05:11"},
         {"ko_KR.UTF-8", QTime(0, 0, 0), "2023/12/15"},
+        // Character sets that are neither UTF-8 nor Latin-1, read as the region's own.
+        {"ru_RU.KOI8-R", QTime(7, 17, 42), "15.12.2023 07:17:42"},
+        {"ja_JP.EUC-JP", QTime(7, 17, 42), "2023/12/15 07:17:42"},
+        {"ja_JP.EUC-JP", QTime(0, 0, 0), "2023/12/15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -175,6 +179,46 @@ TEST(SystemClockDate, ARegionWhosePatternsTheFileCannotHoldGetsTheirNumericForm)
             continue;
         }
         EXPECT_EQ(clock.dateText(QDateTime(QDate(2023, 12, 15), c.time)).toStdString(), c.expected);
+    }
+}
+
+// A region whose names the file can hold keeps its own form, its names read
+// in the region's own character set.
+TEST(SystemClockDate, ARegionWhoseNamesTheFileCanHoldKeepsThemReadInItsOwnCharacterSet) {
+    const SystemClock clock("is_IS.UTF-8");
+    ASSERT_TRUE(clock.localeFound()) << "is_IS.UTF-8 is not installed: tools/install-deps.sh generates it";
+    EXPECT_EQ(clock.dateText(QDateTime(QDate(2023, 12, 15), QTime(7, 17, 42))), u"fös 15.des 2023 07:17:42");
+    EXPECT_EQ(clock.dateText(QDateTime(QDate(2005, 3, 5), QTime(0, 0, 0))), u"lau  5.mar 2005");
+}
+
+// The digits that stand in for a region's own date form: day, month and year
+// where the pattern names them, the day and month in two digits, the year in
+// two or four as the pattern asks.
+TEST(SystemClockDate, TheNumericFormFollowsThePatternsOrderAndWidths) {
+    const struct {
+        const char* pattern;
+        QDate date;
+        const char* expected;
+    } cases[] = {
+        {"%d %b, %Y", QDate(2023, 12, 15), "15/12/2023"},
+        {"%Y年%m月%d日", QDate(2023, 12, 15), "2023/12/15"},
+        {"%A %e %B %Y", QDate(2023, 12, 15), "15/12/2023"},
+        {"%B %e, %Y", QDate(2023, 12, 15), "12/15/2023"},
+        {"%Y %B %e", QDate(2023, 12, 15), "2023/12/15"},
+        {"%-d. %b %Y", QDate(2023, 12, 15), "15/12/2023"},
+        {"%d.%m.%Y", QDate(2005, 3, 5), "05/03/2005"},
+        {"%d.%m.%y", QDate(2005, 3, 5), "05/03/05"},
+        {"%y/%m/%d", QDate(2000, 1, 9), "00/01/09"},
+        {"%Y/%m/%d", QDate(2009, 9, 1), "2009/09/01"},
+        {"%d.%m.%Y", QDate(1999, 12, 31), "31/12/1999"},
+        {"%D", QDate(2005, 3, 5), "03/05/05"},
+        {"%F", QDate(2005, 3, 5), "2005/03/05"},
+        {"%b", QDate(2005, 3, 5), "03/05/2005"},
+        {"", QDate(2005, 3, 5), "05/03/2005"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(NumericDate(c.pattern, c.date).toStdString(), c.expected);
     }
 }
 

@@ -320,4 +320,28 @@ TEST_F(TextFitting, ATextTooLongForTheSmallestSizeEndsInAnEllipsisAtThatSize) {
     EXPECT_EQ(form->HighScore.LName[1]->text(), "Ann") << "a row that fits is whole";
 }
 
+// The smallest size is 6 px: a name that fits only at 8, 7 or 6 px shows
+// whole at that size, not cut at a larger one.
+TEST_F(TextFitting, ANameThatFitsOnlyAtSixToEightPixelsShowsWholeAtThatSize) {
+    TLabel* label = form->HighScore.LName[0];
+    const QFont designed = label->font();
+    const QSize box = label->size();
+    const QString letters = QStringLiteral("Maximilian Wolfgang Amadeus ");
+    for (const int target : {8, 7, 6}) {
+        SCOPED_TRACE(target);
+        // The shortest start of a long name that fits no larger than the target size.
+        QString text;
+        for (int n = 1; n <= 300 && text.isEmpty(); ++n) {
+            const QString start = letters.repeated(20).left(n);
+            if (LargestFittingSize(*label, start, designed, box) <= target)
+                text = start;
+        }
+        ASSERT_EQ(LargestFittingSize(*label, text, designed, box), target) << text.toStdString();
+        label->setText(text);
+        EXPECT_EQ(label->text(), text) << "whole, no \"…\"";
+        EXPECT_EQ(label->font().pixelSize(), target);
+        EXPECT_TRUE(ShowsWhole(label));
+    }
+}
+
 } // namespace

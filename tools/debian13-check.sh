@@ -11,8 +11,9 @@
 #   JOBS                   parallel jobs of the builds and tests (default: all cores)
 #   SCRUBBIX_CHECK_DIR     scratch folder (default: a new one under /var/tmp; removed afterwards)
 #   SCRUBBIX_CHECK_KEEP=1  keep the scratch folder
+#   SCRUBBIX_CHECK_SUITE   the Debian release (default trixie, Debian 13; bookworm tries Debian 12)
 #   SCRUBBIX_APT_CACHE     the packages apt downloads there, kept for the next run
-#                          (default ~/.cache/scrubbix/apt-trixie)
+#                          (default ~/.cache/scrubbix/apt-SUITE)
 #   SCRUBBIX_DEBIAN_MIRROR (default http://deb.debian.org/debian)
 # The logs and screenshots go to OUT_DIR.
 set -euo pipefail
@@ -24,7 +25,8 @@ out=$(realpath -m "${1:-build-debian13}")
 jobs=${JOBS:-$(nproc)}
 mirror=${SCRUBBIX_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 security=${mirror%/debian}/debian-security
-apt_cache=${SCRUBBIX_APT_CACHE:-$HOME/.cache/scrubbix/apt-trixie}
+suite=${SCRUBBIX_CHECK_SUITE:-trixie}
+apt_cache=${SCRUBBIX_APT_CACHE:-$HOME/.cache/scrubbix/apt-$suite}
 work=${SCRUBBIX_CHECK_DIR:-$(mktemp -d /var/tmp/scrubbix-debian13-check.XXXXXX)}
 root=$work/root
 src=/root/scrubbix
@@ -61,10 +63,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-phase "minimal Debian 13 root (mmdebstrap, apt variant)"
+phase "minimal Debian $suite root (mmdebstrap, apt variant)"
 command -v mmdebstrap >/dev/null || { apt-get update -qq && apt-get install -y -qq mmdebstrap; }
-mmdebstrap --variant=apt --include=sudo trixie "$root" \
-    "deb $mirror trixie main" "deb $mirror trixie-updates main" "deb $security trixie-security main" \
+mmdebstrap --variant=apt --include=sudo "$suite" "$root" \
+    "deb $mirror $suite main" "deb $mirror $suite-updates main" "deb $security $suite-security main" \
     >"$out/mmdebstrap.log" 2>&1 || { tail -n 20 "$out/mmdebstrap.log"; fail "mmdebstrap"; }
 echo "root: $(du -sh "$root" | cut -f1), $(in_root dpkg-query -W | wc -l) packages, Debian $(cat "$root/etc/debian_version")"
 for tool in make git; do
@@ -105,7 +107,8 @@ in_root sh -c 'echo "Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev), $(g++ --
 phase "make package"
 in_src "make package" >"$out/make-package.log" 2>&1 || { tail -n 40 "$out/make-package.log"; fail "make package (see $out/make-package.log)"; }
 deb=$(cd "$root$src" && ls -t build-package/scrubbix_*.deb | head -n 1)
-grep -E "^ Depends:|lintian:" "$out/make-package.log"
+grep -E "lintian:" "$out/make-package.log"
+echo "Depends: $(in_root dpkg-deb -f "$src/$deb" Depends)"
 cp "$root$src/$deb" "$out/"
 
 phase "make run under Xvfb and openbox in the root"
@@ -130,9 +133,15 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$window" ] || fail "no Scrubbix! window after make run (see $out/make-run.log)"
-# Let the menu's first frame settle before the picture is taken.
-sleep 1
-in_root env DISPLAY=":$display" import -silent -window root /tmp/menu.png
+# The picture is taken once the start-up panel has slid away: where it lay
+# white, the table's wood shows, at the bottom left of the window.
+for _ in $(seq 50); do
+    in_root env DISPLAY=":$display" import -silent -window "$window" /tmp/menu.png
+    case "$(in_root convert /tmp/menu.png -format '%[pixel:p{60,520}]' info:)" in
+        "srgb(255,255,255)" | "srgb(0,0,0)" | "") sleep 0.2 ;;
+        *) break ;;
+    esac
+done
 cp "$root/tmp/menu.png" "$out/menu.png"
 echo "screenshot: $out/menu.png"
 # Closed as a player closes it: Alt+F4, openbox's close.
@@ -158,4 +167,4 @@ sed -n '1,2s/\r$//p' "$root/home/$player/.local/share/scrubbix/High Score/High S
     sed 's/^/first rank: /'
 
 phase "done"
-echo "Debian 13 check passed in $((SECONDS - t0)) s; logs and screenshots in $out"
+echo "Debian $(cat "$root/etc/debian_version") check passed in $((SECONDS - t0)) s; logs and screenshots in $out"

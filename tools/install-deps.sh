@@ -47,16 +47,22 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The high score date tests format under German, US and British regional settings,
-# and under Arabic, Japanese, Chinese and Korean ones whose patterns hold letters
-# the high score file cannot; only the test targets ask for them, so playing
-# never touches the system's locales.
+# under Arabic, Japanese, Chinese and Korean ones whose patterns hold letters
+# the high score file cannot, under an Icelandic one whose names it can, and
+# under Russian and Japanese ones whose character set is neither UTF-8 nor
+# Latin-1; only the test targets ask for them, so playing never touches the
+# system's locales.
 [ "${SCRUBBIX_TEST_LOCALES:-0}" = 1 ] || exit 0
-test_locales=(de_DE.UTF-8 en_US.UTF-8 en_GB.UTF-8 ar_EG.UTF-8 ja_JP.UTF-8 zh_CN.UTF-8 ko_KR.UTF-8)
+test_locales=("de_DE.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "en_GB.UTF-8 UTF-8" "ar_EG.UTF-8 UTF-8" "ja_JP.UTF-8 UTF-8"
+  "zh_CN.UTF-8 UTF-8" "ko_KR.UTF-8 UTF-8" "is_IS.UTF-8 UTF-8" "ru_RU.KOI8-R KOI8-R" "ja_JP.EUC-JP EUC-JP")
 need_gen=0
-for l in "${test_locales[@]}"; do
-  if ! locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}"; then
-    $sudo sed -i "s/^# *\(${l} UTF-8\)/\1/" /etc/locale.gen
-    grep -q "^${l} UTF-8" /etc/locale.gen || echo "${l} UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+for entry in "${test_locales[@]}"; do
+  l=${entry% *}
+  # locale -a lists ja_JP.EUC-JP as ja_JP.eucjp.
+  listed="${l%%.*}.$(echo "${l#*.}" | tr -d - | tr '[:upper:]' '[:lower:]')"
+  if ! locale -a 2>/dev/null | grep -qix "$listed"; then
+    $sudo sed -i "s/^# *\(${entry}\)\$/\1/" /etc/locale.gen
+    grep -q "^${entry}\$" /etc/locale.gen || echo "${entry}" | $sudo tee -a /etc/locale.gen >/dev/null
     need_gen=1
   fi
 done
