@@ -16,12 +16,12 @@ inline constexpr int SurfaceWidth = 750;
 inline constexpr int SurfaceHeight = 550;
 
 // The drawing surface. A frame is fillBlack(), the pictures in drawing order,
-// then present(). The surface keeps no frame of its own: it
-// keeps the pictures of the last presented frame, and the widget paints them
-// straight onto the screen just where this frame differs from the last one:
-// the union of the boxes of every picture that is new, moved, changed or gone.
-// So the shown frame is always the frame drawn whole, at the cost of the
-// changed boxes alone; a new table picture changes all of it.
+// then present(). The surface keeps no frame of its own: it keeps the pictures
+// of the last presented frame, and the widget paints them straight onto the
+// screen just where this frame differs from the last one: the union of the
+// boxes of every picture that is new, moved, changed or gone. So the shown
+// frame is always the frame drawn whole, at the cost of the changed boxes
+// alone; a new table picture changes all of it.
 class DrawSurface {
 public:
     DrawSurface(int width = SurfaceWidth, int height = SurfaceHeight);
