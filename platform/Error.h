@@ -19,6 +19,8 @@ public:
     static GameError cannotCreate(const QString& path) {
         return GameError(QStringLiteral("Cannot create file %1").arg(ShownFileName(path)));
     }
+    // Memory that ran out, as the platform's default report names it.
+    static GameError outOfMemory() { return GameError(QStringLiteral("Out of memory")); }
     static GameError notAnInteger(const QString& text) {
         return GameError(QStringLiteral("'%1' is not a valid integer value").arg(Quoted(text)));
     }

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 namespace scrubbix {
 
@@ -80,10 +81,20 @@ QImage Drawable(const ImageList::Item& item) {
     return keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// Reads and decodes a bitmap file; memory that runs out on the way is the
+// picture's own failure, reported as for a broken file.
+QImage ReadBitmap(const QString& path, FileStamp* stamp) {
+    try {
+        return DecodeBitmap(ReadFileCapped(path, PictureFileCap, stamp));
+    } catch (const std::bad_alloc&) {
+        throw GameError(NotValid(path));
+    }
+}
+
 } // namespace
 
 QImage LoadBitmapFile(const QString& path) {
-    QImage image = DecodeBitmap(ReadFileCapped(path, PictureFileCap));
+    QImage image = ReadBitmap(path, nullptr);
     if (image.isNull())
         throw GameError(NotValid(path));
     return image;
@@ -102,7 +113,7 @@ void ImageList::loadBitmap(const QString& name, const QString& path) {
     } else {
         kept_.remove(path);
         FileStamp stamp;
-        picture = DecodeBitmap(ReadFileCapped(path, PictureFileCap, &stamp));
+        picture = ReadBitmap(path, &stamp);
         // A file changed just now could change again within its stamp's time step.
         const bool settled = StampSettled(stamp);
         if (picture.isNull()) {
@@ -232,6 +243,10 @@ void DrawSurface::paint(QPainter& painter, const QRegion& region) const {
         const QRect r = asked.intersected(rect_);
         if (r.isEmpty())
             continue;
+        // One rectangle at a time: under a clip of many, Qt draws a large picture
+        // on worker threads it starts for it, each asking for a stack of its own,
+        // and where memory is scarce a thread that cannot start ends the game.
+        painter.setClipRect(r);
         const bool coveredByFirst = !presentedDrawing_.empty() && !presentedDrawing_.front().image.hasAlphaChannel() &&
                                     presentedDrawing_.front().box.contains(r);
         if (!coveredByFirst) // the table hides the black everywhere

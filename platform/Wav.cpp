@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <new>
 
 namespace scrubbix {
 namespace {
@@ -97,6 +98,8 @@ std::shared_ptr<const WavSound> WavCache::load(const QString& path) {
         }
     } catch (const GameError&) {
         // unreadable: silent
+    } catch (const std::bad_alloc&) {
+        return nullptr; // no memory for it now: silent, and tried again next time
     }
     entries_.insert(path, {stamp, sound});
     return sound;
