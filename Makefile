@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench assets install clean
+.PHONY: all deps configure build run test bench assets install clean dist
 .PHONY: dev-deps format format-check lint test-sanitize fuzz ci package package-check debian13-check
 
 all: build
@@ -68,6 +68,11 @@ debian13-check:
 
 clean:
 	rm -rf $(BUILD) $(PACKAGE_BUILD) $(DEBIAN13_BUILD)
+
+# The source tarball scrubbix-<version>.tar.gz here, from the committed files
+# (no .git, no build folders); see tools/dist.sh.
+dist:
+	tools/dist.sh .
 
 # --- Engineering habits: code style, static analysis, sanitizers ---
 
