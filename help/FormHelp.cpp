@@ -50,7 +50,8 @@ QString ShownText(QString text) {
 } // namespace
 
 TFormHelp::TFormHelp(const Services& s, QWidget* parent)
-    : QWidget(parent), services(s), Memo2(services.locations, QStringLiteral("Memo2")), centring_(*this, UsualFrame, [this] { return frame(); }) {
+    : QWidget(parent), services(s), Memo2(services.locations, QStringLiteral("Memo2")),
+      centring_(*this, UsualFrame, [this] { return frame(); }) {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("Scrubbix! - Help"));
     setWindowIcon(QIcon(QStringLiteral(":/scrubbix.png")));
@@ -168,9 +169,7 @@ void TFormHelp::closeEvent(QCloseEvent* e) {
     e->accept(); // hidden, not destroyed
 }
 
-QMargins TFormHelp::frame() const {
-    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
-}
+QMargins TFormHelp::frame() const { return windowHandle() ? windowHandle()->frameMargins() : QMargins(); }
 
 void TFormHelp::mouseMoveEvent(QMouseEvent* e) {
     e->accept();

@@ -70,16 +70,6 @@ WavInfo ParseWavHeader(const QByteArray& head, qint64 fileSize) {
     return WavInfo();
 }
 
-WavInfo ReadWavInfo(const QString& path) {
-    try {
-        qint64 size = 0;
-        const QByteArray head = ReadFileHead(path, SoundFileCap, WavHeaderLimit, &size);
-        return ParseWavHeader(head, size);
-    } catch (const GameError&) {
-        return WavInfo();
-    }
-}
-
 std::shared_ptr<const WavSound> WavCache::load(const QString& path) {
     if (const auto* kept = sounds_.find(path))
         return *kept;

@@ -40,10 +40,6 @@ constexpr qint64 WavHeaderLimit = qint64(64) << 10;
 // Reads the chunks of a file's first bytes; fileSize is the whole file's size.
 WavInfo ParseWavHeader(const QByteArray& head, qint64 fileSize);
 
-// The header of a sound file that is a regular file within SoundFileCap;
-// anything else is not playable.
-WavInfo ReadWavInfo(const QString& path);
-
 // A playable sound file: its header and its sound data alone.
 struct WavSound {
     WavInfo info;

@@ -39,11 +39,18 @@ inline FileCalls UnderTheTestsClock() {
     return calls;
 }
 
-// A clock long after every file's last change, the file system's own times:
-// every file counts as settled.
-inline FileCalls LongAfterEveryChange() {
-    stampClock = {RealNowNs() + 60 * SecondNs, 0};
-    return UnderTheTestsClock();
-}
+// Every file counts as settled: its stamp is kept from its first load on.
+class LongAfterEveryChange {
+public:
+    LongAfterEveryChange() : saved_(CurrentFileCalls()) {
+        CurrentFileCalls().nowNs = [] { return SystemFileCalls().nowNs() + 3600 * qint64(1000000000); };
+    }
+    ~LongAfterEveryChange() { CurrentFileCalls() = saved_; }
+    LongAfterEveryChange(const LongAfterEveryChange&) = delete;
+    LongAfterEveryChange& operator=(const LongAfterEveryChange&) = delete;
+
+private:
+    FileCalls saved_;
+};
 
 } // namespace scrubbix::testing

@@ -715,4 +715,12 @@ TEST_F(PerUserPins, AHighScoreFolderThePlayerCannotSearchIsCannotOpenFileNotFive
     }
 }
 
+TEST(Paths, AppDirHasExactlyOneTrailingSeparatorAndBackslashesMapOntoSlashes) {
+    EXPECT_EQ(AppDirFrom("/opt/games/scrubbix/scrubbix"), "/opt/games/scrubbix/");
+    EXPECT_EQ(AppDirFrom("/scrubbix"), "/");
+    EXPECT_EQ(AppDirFrom("/opt//games/scrubbix"), "/opt/games/");
+    EXPECT_EQ(DataPath("/g/", "Sounds\\Menu Move.wav"), "/g/Sounds/Menu Move.wav");
+    EXPECT_EQ(DataPath("/g/", "High Score\\High Score.sbx"), "/g/High Score/High Score.sbx");
+}
+
 } // namespace

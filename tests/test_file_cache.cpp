@@ -76,7 +76,7 @@ TEST(FileCache, AFileReplacedByAnotherOfTheSameSizeAndTimesIsReadAgain) {
 
 TEST(FileCache, TheLeastRecentlyUsedFilesGoOnceTheByteCapIsPassed) {
     QTemporaryDir dir;
-    const ScopedFileCalls calls(LongAfterEveryChange());
+    const LongAfterEveryChange settled;
     FileCache<qint64> cache(10, [](const qint64& bytes) { return bytes; });
     const QString a = dir.filePath("a"), b = dir.filePath("b"), c = dir.filePath("c");
     for (const QString& path : {a, b, c})

@@ -255,8 +255,8 @@ TEST(Sound, AMissingFileIsSilentAndPlayingItToTheEndDoesNotWait) {
 
 // The length of a playable sound file, -1 for one that is silent.
 qint64 LengthMs(const QString& path) {
-    const WavInfo info = ReadWavInfo(path);
-    return info.playable ? info.durationMs() : -1;
+    const auto sound = WavCache().load(path);
+    return sound ? sound->info.durationMs() : -1;
 }
 
 TEST(Sound, TheLengthOfAWavFileComesFromItsDataSizeAndByteRate) {
@@ -446,7 +446,7 @@ TEST(Sound, ASoundFileReplacedWhileTheGameRunsIsJudgedAfresh) {
     QByteArray faster = PcmWav(1, 44100, 16, QByteArray(2205 * 2, 'x'));
     ASSERT_EQ(faster.size(), good.size());
     // Long after each write: a file is kept only once it has settled.
-    const scrubbix::testing::ScopedFileCalls calls(scrubbix::testing::LongAfterEveryChange());
+    const scrubbix::testing::LongAfterEveryChange settled;
     WavCache cache;
     scrubbix::testing::WriteBytes(path, good);
     const auto first = cache.load(path);
