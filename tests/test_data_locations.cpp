@@ -363,6 +363,22 @@ TEST(DataLocationsProbe, ADataHomeOrHomeThatIsNoUtf8IsUsedByteForByte) {
     }
 }
 
+// A game unpacked in such a home folder: the program's own folder is used as
+// the system names it, so the game finds its language, plays and stores there.
+TEST_F(DataLocationsTest, AProgramFolderWhoseNameIsNoUtf8FindsItsFilesAndWritesThere) {
+    writeFile("Language\\Language.sbx", "2\r\n");
+    const QByteArray folder = QFile::encodeName(player.path()) + "/spi\xe9l";
+    ASSERT_EQ(::rename(QFile::encodeName(dir.path()).constData(), folder.constData()), 0);
+    TForm1& form = startWith(DecideDataLocations(FileNameText(folder) + "/scrubbix"));
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(' ').toStdString();
+    EXPECT_EQ(form.Language, Language::German);
+    StoreResult(form, "Ann");
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(' ').toStdString();
+    EXPECT_TRUE(FileAt(folder + "/High Score/High Score.sbx").startsWith("Ann\r\n5\r\n"));
+    EXPECT_EQ(NamesIn(QFile::encodeName(player.path())), QList<QByteArray>{"spi\xe9l"});
+    ASSERT_EQ(::rename(folder.constData(), QFile::encodeName(dir.path()).constData()), 0);
+}
+
 // A player without HOME in a system-wide install: the error box names the
 // per-user file under the home folder of the user database, with single separators.
 TEST(DataLocationsProbe, WithoutHomeTheErrorNamesThePerUserFileUnderTheUsersHome) {
