@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <dirent.h>
 #include <functional>
 #include <map>
@@ -292,7 +293,7 @@ QList<QByteArray> NamesIn(const QByteArray& folder) {
     QList<QByteArray> names;
     if (DIR* dir = ::opendir(folder.constData())) {
         while (const dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, ".."))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
                 names << QByteArray(entry->d_name);
         ::closedir(dir);
     }
