@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -88,6 +89,18 @@ QString PerUserDir() {
     if (!base.startsWith(u'/'))
         base = JoinBase(HomeFolder()) + QStringLiteral("/.local/share");
     return JoinBase(base) + QStringLiteral("/scrubbix/");
+}
+
+QString ExecutableFilePath() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0)
+            return QCoreApplication::applicationFilePath();
+        if (std::size_t(n) < buffer.size())
+            return FileNameText(QByteArray(buffer.data(), n));
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 DataLocations DataLocationsFor(const QString& programDir, bool programFolderWritable) {

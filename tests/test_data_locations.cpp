@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <dirent.h>
 #include <functional>
 #include <map>
@@ -322,7 +323,7 @@ QList<QByteArray> NamesIn(const QByteArray& folder) {
     QList<QByteArray> names;
     if (DIR* dir = ::opendir(folder.constData())) {
         while (const dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, ".."))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
                 names << QByteArray(entry->d_name);
         ::closedir(dir);
     }
@@ -391,6 +392,22 @@ TEST(DataLocationsProbe, ADataHomeOrHomeThatIsNoUtf8IsUsedByteForByte) {
         EXPECT_EQ(shown, "Cannot create file " + QString::fromUtf8(perUser) + "High Score/High Score.sbx");
         EXPECT_TRUE(shown.contains(QChar::ReplacementCharacter));
     }
+}
+
+// A game unpacked in such a home folder: the program's own folder is used as
+// the system names it, so the game finds its language, plays and stores there.
+TEST_F(DataLocationsTest, AProgramFolderWhoseNameIsNoUtf8FindsItsFilesAndWritesThere) {
+    writeFile("Language\\Language.sbx", "2\r\n");
+    const QByteArray folder = QFile::encodeName(player.path()) + "/spi\xe9l";
+    ASSERT_EQ(::rename(QFile::encodeName(dir.path()).constData(), folder.constData()), 0);
+    TForm1& form = startWith(DecideDataLocations(FileNameText(folder) + "/scrubbix"));
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(' ').toStdString();
+    EXPECT_EQ(form.Language, Language::German);
+    StoreResult(form, "Ann");
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(' ').toStdString();
+    EXPECT_TRUE(FileAt(folder + "/High Score/High Score.sbx").startsWith("Ann\r\n5\r\n"));
+    EXPECT_EQ(NamesIn(QFile::encodeName(player.path())), QList<QByteArray>{"spi\xe9l"});
+    ASSERT_EQ(::rename(folder.constData(), QFile::encodeName(dir.path()).constData()), 0);
 }
 
 // A player without HOME in a system-wide install: the error box names the
