@@ -60,7 +60,7 @@ package-check: package
 
 # The README's set-up typed in a fresh minimal Debian 13 root (mmdebstrap), then
 # make test, make package, make run and the package played there (as root;
-# about ten minutes). Logs and screenshots in $(DEBIAN13_BUILD)/. See
+# about three minutes). Logs and screenshots in $(DEBIAN13_BUILD)/. See
 # tools/debian13-check.sh.
 DEBIAN13_BUILD ?= build-debian13
 debian13-check:
