@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench assets install clean
+.PHONY: all deps configure build run test bench assets install clean dist
 .PHONY: dev-deps format format-check lint test-sanitize fuzz ci package package-check debian13-check
 
 all: build
@@ -60,7 +60,7 @@ package-check: package
 
 # The README's set-up typed in a fresh minimal Debian 13 root (mmdebstrap), then
 # make test, make package, make run and the package played there (as root;
-# about ten minutes). Logs and screenshots in $(DEBIAN13_BUILD)/. See
+# about three minutes). Logs and screenshots in $(DEBIAN13_BUILD)/. See
 # tools/debian13-check.sh.
 DEBIAN13_BUILD ?= build-debian13
 debian13-check:
@@ -68,6 +68,11 @@ debian13-check:
 
 clean:
 	rm -rf $(BUILD) $(PACKAGE_BUILD) $(DEBIAN13_BUILD)
+
+# The source tarball scrubbix-<version>.tar.gz here, from the committed files
+# (no .git, no build folders); see tools/dist.sh.
+dist:
+	tools/dist.sh .
 
 # --- Engineering habits: code style, static analysis, sanitizers ---
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 namespace scrubbix {
 
@@ -29,8 +30,16 @@ QImage DecodeBitmap(const QByteArray& data) {
 
 QString BitmapNotValid(const QString& path) { return QStringLiteral("Bitmap image is not valid: %1").arg(path); }
 
+QImage ReadBitmapFile(const QString& path, FileStamp* stamp) {
+    try {
+        return DecodeBitmap(ReadFileCapped(path, PictureFileCap, stamp));
+    } catch (const std::bad_alloc&) {
+        throw GameError(BitmapNotValid(path));
+    }
+}
+
 QImage LoadBitmapFile(const QString& path) {
-    QImage image = DecodeBitmap(ReadFileCapped(path, PictureFileCap));
+    QImage image = ReadBitmapFile(path, nullptr);
     if (image.isNull())
         throw GameError(BitmapNotValid(path));
     return image;

@@ -14,6 +14,14 @@ constexpr int PictureSideCap = 2048;
 // a null image when it is none or larger than PictureSideCap on a side.
 QImage DecodeBitmap(const QByteArray& data);
 
+struct FileStamp;
+
+// Reads and decodes a bitmap file of at most PictureFileCap bytes, a null image
+// when it is no bitmap; throws "Cannot open file <path>" when it cannot be read.
+// Memory that runs out on the way is the picture's own failure, reported as
+// for a broken file.
+QImage ReadBitmapFile(const QString& path, FileStamp* stamp);
+
 // Reads a Windows bitmap file of at most PictureFileCap bytes; throws "Cannot
 // open file <path>" when it cannot be read and "Bitmap image is not valid:
 // <path>" when it is no bitmap.

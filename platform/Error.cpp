@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 
 #include <limits>
+#include <new>
 
 namespace scrubbix {
 
@@ -11,6 +12,13 @@ void RunReported(ErrorReport& errors, const std::function<void()>& handler) {
         handler();
     } catch (const GameError& e) {
         errors.show(e.text());
+    } catch (const std::bad_alloc&) {
+        // Memory that runs out is a failure like any other: one box, and the game
+        // goes on. A box that cannot be made either leaves the game going on.
+        try {
+            errors.show(GameError::outOfMemory().text());
+        } catch (const std::bad_alloc&) {
+        }
     }
 }
 

@@ -14,13 +14,24 @@ public:
     const char* what() const noexcept override { return utf8_.constData(); }
 
     static GameError cannotOpen(const QString& path) {
-        return GameError(QStringLiteral("Cannot open file %1").arg(path));
+        return GameError(QStringLiteral("Cannot open file %1").arg(ShownFileName(path)));
     }
     static GameError cannotCreate(const QString& path) {
-        return GameError(QStringLiteral("Cannot create file %1").arg(path));
+        return GameError(QStringLiteral("Cannot create file %1").arg(ShownFileName(path)));
     }
+    // Memory that ran out, as the platform's default report names it.
+    static GameError outOfMemory() { return GameError(QStringLiteral("Out of memory")); }
     static GameError notAnInteger(const QString& text) {
         return GameError(QStringLiteral("'%1' is not a valid integer value").arg(Quoted(text)));
+    }
+
+    // A file name as it can be shown: the bytes of the name that are no UTF-8
+    // (carried as U+DC80..U+DCFF, see FileNameText) each as U+FFFD.
+    static QString ShownFileName(QString path) {
+        for (qsizetype i = 0; i < path.size(); ++i)
+            if (path[i].unicode() >= 0xDC80 && path[i].unicode() <= 0xDCFF && !(i > 0 && path[i - 1].isHighSurrogate()))
+                path[i] = QChar::ReplacementCharacter;
+        return path;
     }
 
     // A value as it is quoted in an error text: cut to QuotedLength characters

@@ -19,6 +19,73 @@
 
 namespace scrubbix {
 
+QString FileNameText(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned lead = p[i];
+        const int length = lead < 0x80                    ? 1
+                           : lead >= 0xC2 && lead <= 0xDF ? 2
+                           : lead >= 0xE0 && lead <= 0xEF ? 3
+                           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                          : 0;
+        char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+        bool valid = length > 0 && i + length <= n;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (p[i + k] & 0xC0) == 0x80;
+            code = (code << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+        valid = valid && !(length == 3 && code < 0x800) && !(length == 4 && (code < 0x10000 || code > 0x10FFFF)) &&
+                !(code >= 0xD800 && code <= 0xDFFF);
+        if (!valid) {
+            text.append(QChar(char16_t(0xDC00 + lead)));
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            text.append(QChar(QChar::highSurrogate(code)));
+            text.append(QChar(QChar::lowSurrogate(code)));
+        } else {
+            text.append(QChar(char16_t(code)));
+        }
+        i += length;
+    }
+    return text;
+}
+
+QByteArray FileNameBytes(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    qsizetype run = 0; // start of the run of ordinary characters not yet added
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool pairedLow = i > 0 && QChar::isHighSurrogate(text[i - 1].unicode());
+        if (c >= 0xDC80 && c <= 0xDCFF && !pairedLow) {
+            bytes += QStringView(text).sliced(run, i - run).toUtf8();
+            bytes += char(c - 0xDC00);
+            run = i + 1;
+        }
+    }
+    bytes += QStringView(text).sliced(run).toUtf8();
+    return bytes;
+}
+
+bool MakeFolders(const QString& folder) {
+    const QByteArray path = FileNameBytes(folder);
+    struct stat st {};
+    for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
+        const QByteArray part = end < 0 ? path : path.left(end);
+        if (!part.isEmpty() && ::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (end < 0)
+            break;
+    }
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 FileCalls SystemFileCalls() {
     return {
         [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
@@ -96,7 +163,7 @@ bool ReadUpTo(int fd, qint64 expected, qint64 limit, QByteArray& out) {
 }
 
 QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* size, FileStamp* stamp) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes(path);
     struct stat st {};
     // Looked at before opening, so that a device is never opened and a FIFO never waited on.
     if (name.isEmpty() || Sys().stat(name.constData(), &st) != 0 || !Readable(st, cap))
@@ -142,7 +209,7 @@ void RemoveStaleTemporaries(const QByteArray& folder, const QString& fileName) {
         return;
     const QString prefix = TemporaryNameFor(fileName, 0).chopped(5); // ".<name>."
     while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = FileNameText(entry->d_name);
         if (!name.startsWith(prefix) || !name.endsWith(QLatin1String(".tmp")))
             continue;
         bool number = false;
@@ -161,7 +228,7 @@ void RemoveStaleTemporaries(const QByteArray& folder, const QString& fileName) {
 
 bool StampOf(const QString& path, FileStamp* stamp) {
     struct stat st {};
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes(path);
     if (name.isEmpty() || Sys().stat(name.constData(), &st) != 0)
         return false;
     *stamp = StampFrom(st);
@@ -183,7 +250,7 @@ QString TemporaryNameFor(const QString& fileName, qint64 pid) {
 }
 
 FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FileNameBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -207,7 +274,7 @@ FolderLock::~FolderLock() {
 }
 
 void WriteFileSafely(const QString& path, const QByteArray& bytes) {
-    QByteArray target = QFile::encodeName(path);
+    QByteArray target = FileNameBytes(path);
     if (target.isEmpty())
         throw GameError::cannotCreate(path);
     // A link is followed: the file it names is replaced, the link stays.
@@ -227,9 +294,9 @@ void WriteFileSafely(const QString& path, const QByteArray& bytes) {
 
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    const QString fileName = QFile::decodeName(target.mid(slash + 1));
+    const QString fileName = FileNameText(target.mid(slash + 1));
     RemoveStaleTemporaries(folder, fileName);
-    const QByteArray temporary = folder + '/' + QFile::encodeName(TemporaryNameFor(fileName, ::getpid()));
+    const QByteArray temporary = folder + '/' + FileNameBytes(TemporaryNameFor(fileName, ::getpid()));
 
     Descriptor fd(Sys().open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666));
     if (fd.get() < 0)

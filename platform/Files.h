@@ -9,6 +9,16 @@
 
 namespace scrubbix {
 
+// File names as the system holds them, bytes, carried in the game's texts.
+// Bytes that are no UTF-8 (a home folder named under a Latin-1 locale) travel
+// as U+DC80..U+DCFF, one for each byte, and come back as the same bytes, so a
+// name from the environment is used as it is and never as a look-alike.
+QString FileNameText(const QByteArray& bytes);
+QByteArray FileNameBytes(const QString& text);
+
+// Makes a folder and the folders on its way, as mkdir -p does; true when it is there.
+bool MakeFolders(const QString& folder);
+
 // The largest file the game reads, by kind. Every delivered file fits many
 // times over: texts are under 2 KiB, bitmaps under 8 KiB, sounds under 300 KiB.
 constexpr qint64 TextFileCap = qint64(1) << 20;    // 1 MiB

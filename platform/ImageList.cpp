@@ -49,7 +49,7 @@ void ImageList::loadBitmap(const QString& name, const QString& path) {
         keptFor = path;
     } else {
         FileStamp stamp;
-        picture = DecodeBitmap(ReadFileCapped(path, PictureFileCap, &stamp));
+        picture = ReadBitmapFile(path, &stamp);
         if (picture.isNull()) {
             Kept failed;
             failed.error = BitmapNotValid(path);

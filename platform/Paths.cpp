@@ -3,8 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Files.h"
 
-#include <QDir>
-#include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -28,18 +27,29 @@ QString DataPath(const QString& appDir, const QString& relativePath) {
     return appDir + rel;
 }
 
+namespace {
+
+bool IsFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(FileNameBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(u'/')); }
+
+} // namespace
+
 bool ProgramFolderWritable(const QString& programDir, AccessCall access) {
     // access() answers for this process as it is: a read-only file system, or
     // folders owned by root for an ordinary player, count as not writable.
     const auto writable = [access](const QString& folder) {
-        return access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+        return access(FileNameBytes(folder).constData(), W_OK | X_OK) == 0;
     };
     bool missing = false;
     for (const QString& file : {LanguageFileName, HighScoreFile}) {
         const QString folder = programDir + file.section(u'\\', 0, 0);
         if (NothingAt(folder))
             missing = true;
-        else if (!QFileInfo(folder).isDir() || !writable(folder))
+        else if (!IsFolder(folder) || !writable(folder))
             return false;
     }
     // A folder the program lacks is the game's own missing-folder error, beside
@@ -58,7 +68,8 @@ QString JoinBase(QString folder) {
 }
 
 QString HomeFolder() {
-    QString home = qEnvironmentVariable("HOME");
+    // Byte for byte: a name that is no UTF-8 is the player's real folder all the same.
+    QString home = FileNameText(qgetenv("HOME"));
     if (!home.isEmpty())
         return home;
     // Without HOME the user database knows the home folder.
@@ -66,7 +77,7 @@ QString HomeFolder() {
     passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return QFile::decodeName(found->pw_dir);
+        return FileNameText(found->pw_dir);
     return QStringLiteral("/");
 }
 
@@ -74,10 +85,22 @@ QString HomeFolder() {
 
 QString PerUserDir() {
     // A relative data home would depend on the working folder; it is ignored.
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    QString base = FileNameText(qgetenv("XDG_DATA_HOME"));
     if (!base.startsWith(u'/'))
         base = JoinBase(HomeFolder()) + QStringLiteral("/.local/share");
     return JoinBase(base) + QStringLiteral("/scrubbix/");
+}
+
+QString ExecutableFilePath() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0)
+            return QCoreApplication::applicationFilePath();
+        if (std::size_t(n) < buffer.size())
+            return FileNameText(QByteArray(buffer.data(), n));
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 DataLocations DataLocationsFor(const QString& programDir, bool programFolderWritable) {
@@ -100,12 +123,12 @@ void SeedWrittenFile(const DataLocations& locations, const QString& relativePath
     // that cannot be searched included, is theirs: never replaced. A plain file
     // where a folder belongs holds nothing of theirs; the copy then reports it.
     struct stat own {};
-    if (::lstat(QFile::encodeName(target).constData(), &own) == 0 || (errno != ENOENT && errno != ENOTDIR) ||
+    if (::lstat(FileNameBytes(target).constData(), &own) == 0 || (errno != ENOENT && errno != ENOTDIR) ||
         NothingAt(source))
         return;
     // Read first: a copy that cannot be read leaves nothing half-made behind.
     const QByteArray bytes = ReadFileCapped(source, TextFileCap);
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+    if (!MakeFolders(FolderOf(target)))
         throw GameError::cannotCreate(target);
     WriteFileSafely(target, bytes);
 }
@@ -114,14 +137,14 @@ QString PathForWriting(const DataLocations& locations, const QString& relativePa
     QString target = locations.written(relativePath);
     // The player's folder is theirs to be made, whatever the program's folder holds;
     // beside the program a missing folder stays the game's own error.
-    if (locations.perUser && !QDir().mkpath(QFileInfo(target).absolutePath()))
+    if (locations.perUser && !MakeFolders(FolderOf(target)))
         throw GameError::cannotCreate(target);
     return target;
 }
 
 bool NothingAt(const QString& path) {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
+    return ::lstat(FileNameBytes(path).constData(), &st) != 0 && errno == ENOENT;
 }
 
 } // namespace scrubbix

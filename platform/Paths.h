@@ -45,6 +45,10 @@ bool ProgramFolderWritable(const QString& programDir, AccessCall access);
 // database when HOME is unset or empty.
 QString PerUserDir();
 
+// The running program's file, as the system names it, byte for byte: a
+// program folder whose name is no UTF-8 is found all the same.
+QString ExecutableFilePath();
+
 // Beside the program when its folder can be written, otherwise per user.
 DataLocations DataLocationsFor(const QString& programDir, bool programFolderWritable);
 DataLocations DecideDataLocations(const QString& executableFilePath);

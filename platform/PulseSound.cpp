@@ -25,6 +25,7 @@ struct PulseSound::Output {
     Voice voice;
     quint64 generation = 0;    // sounds started so far
     quint64 heardToEnd = 0;    // the last sound the server has played out
+    size_t padded = 0;         // silence written since the last sound's end
     QElapsedTimer lastAttempt; // connections are tried at most every RetryMs
     static constexpr qint64 RetryMs = 3000;
 
@@ -138,27 +139,41 @@ void PulseSound::Output::feed(size_t bytes) {
     if (state != State::Ready || !stream)
         return;
     constexpr size_t frameBytes = sizeof(qint16) * Voice::OutputChannels;
-    if (voice.playing() && bytes >= frameBytes) {
+    const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream);
+    while (voice.playing() && bytes >= frameBytes) {
         void* data = nullptr;
         size_t size = bytes;
         if (pa_stream_begin_write(stream, &data, &size) < 0 || !data)
             return;
         const qint64 frames = voice.fill(static_cast<qint16*>(data), qint64(size / frameBytes));
-        if (frames > 0)
-            pa_stream_write(stream, data, size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
-        else
+        if (frames <= 0) {
             pa_stream_cancel_write(stream);
+            break;
+        }
+        pa_stream_write(stream, data, size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+        bytes -= std::min(bytes, size_t(frames) * frameBytes);
+        padded = 0;
+    }
+    if (voice.playing() || corked || heardToEnd == generation || !attr)
+        return;
+    // With a pre-buffer (a buffer setting not the game's own), a stream that
+    // runs dry stops and waits to fill again, and the server asks for nothing
+    // more: silence keeps it going until the sound is played out.
+    if (attr->prebuf > 0 && bytes >= frameBytes) {
+        const size_t silence = bytes / frameBytes * frameBytes;
+        if (pa_stream_write(stream, QByteArray(qsizetype(silence), '\0').constData(), silence, nullptr, 0,
+                            PA_SEEK_RELATIVE) == 0) {
+            padded += silence;
+            bytes -= silence;
+        }
     }
     // All of the sound is with the server. Once it asks for three buffers
     // again, it has played everything and the sound card its last buffer too
     // (corking drops what the card has not played yet): the stream is corked
     // until the next sound, so that a silent game costs nothing.
-    if (!voice.playing() && !corked && heardToEnd != generation) {
-        const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream);
-        if (attr && bytes >= size_t(attr->tlength) * 3) {
-            heardToEnd = generation;
-            cork(true);
-        }
+    if (bytes + padded >= size_t(attr->tlength) * 3) {
+        heardToEnd = generation;
+        cork(true);
     }
 }
 
@@ -167,10 +182,19 @@ void PulseSound::Output::begin() {
     // from where the server reads (also after it played silence).
     if (pa_operation* op = pa_stream_flush(stream, nullptr, nullptr))
         pa_operation_unref(op);
+    padded = 0;
+    // The whole sound at once: a server that reads more than it asked for
+    // (PipeWire's first cycle after a start takes its whole quantum) would
+    // otherwise run ahead of it, and what comes later would never be heard.
+    constexpr size_t frameBytes = sizeof(qint16) * Voice::OutputChannels;
     const size_t writable = pa_stream_writable_size(stream);
-    if (writable != size_t(-1))
-        feed(writable);
+    feed(std::max(writable == size_t(-1) ? 0 : writable, size_t(voice.framesLeft()) * frameBytes));
     cork(false);
+    // A sound shorter than a pre-buffer would wait for more for good.
+    if (const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream); attr && attr->prebuf > 0) {
+        if (pa_operation* op = pa_stream_trigger(stream, nullptr, nullptr))
+            pa_operation_unref(op);
+    }
 }
 
 PulseSound::PulseSound() : out_(std::make_unique<Output>()) {

@@ -54,6 +54,10 @@ void DrawSurface::paint(QPainter& painter, const QRegion& region) const {
         const QRect r = asked.intersected(rect_);
         if (r.isEmpty())
             continue;
+        // One rectangle at a time: under a clip of many, Qt draws a large picture
+        // on worker threads it starts for it, each asking for a stack of its own,
+        // and where memory is scarce a thread that cannot start ends the game.
+        painter.setClipRect(r);
         const bool coveredByFirst = !presentedDrawing_.empty() && !presentedDrawing_.front().image.hasAlphaChannel() &&
                                     presentedDrawing_.front().box.contains(r);
         if (!coveredByFirst) // the table hides the black everywhere

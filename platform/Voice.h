@@ -17,6 +17,8 @@ public:
     void start(std::shared_ptr<const WavSound> sound);
     void stop() { sound_.reset(); }
     bool playing() const { return sound_ != nullptr; }
+    // Output frames still to come of the sound playing.
+    qint64 framesLeft() const { return sound_ ? total_ - done_ : 0; }
     // Writes up to `frames` stereo frames of the sound to `out` and returns how
     // many it wrote: fewer once the sound ends, 0 when nothing plays.
     qint64 fill(qint16* out, qint64 frames);

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <new>
 
 namespace scrubbix {
 namespace {
@@ -73,18 +74,19 @@ std::shared_ptr<const WavSound> WavCache::load(const QString& path) {
     if (const auto* kept = sounds_.find(path))
         return *kept;
     FileStamp stamp;
-    QByteArray bytes;
+    std::shared_ptr<WavSound> sound;
     try {
-        bytes = ReadFileCapped(path, SoundFileCap, &stamp);
+        const QByteArray bytes = ReadFileCapped(path, SoundFileCap, &stamp);
+        const WavInfo info = ParseWavHeader(bytes.left(WavHeaderLimit), bytes.size());
+        if (info.playable && info.frames() > 0) {
+            sound = std::make_shared<WavSound>();
+            sound->info = info;
+            sound->data = bytes.mid(info.dataOffset, info.frames() * info.blockAlign);
+        }
     } catch (const GameError&) {
         return nullptr; // missing or unreadable: silent
-    }
-    std::shared_ptr<WavSound> sound;
-    const WavInfo info = ParseWavHeader(bytes.left(WavHeaderLimit), bytes.size());
-    if (info.playable && info.frames() > 0) {
-        sound = std::make_shared<WavSound>();
-        sound->info = info;
-        sound->data = bytes.mid(info.dataOffset, info.frames() * info.blockAlign);
+    } catch (const std::bad_alloc&) {
+        return nullptr; // no memory for it now: silent, and tried again next time
     }
     sounds_.keep(path, stamp, sound);
     return sound;

@@ -39,8 +39,8 @@ int main(int argc, char* argv[]) {
     scrubbix::SystemClock clock;
     scrubbix::DesktopUrlOpener url;
     // Decided once, before the windows: both read and write the same files.
-    const scrubbix::Services services{
-        &sound, &errors, &random, &clock, &url, scrubbix::DecideDataLocations(QApplication::applicationFilePath())};
+    const scrubbix::Services services{&sound, &errors, &random,
+                                      &clock, &url,    scrubbix::DecideDataLocations(scrubbix::ExecutableFilePath())};
 
     scrubbix::TForm1 form(services);
     scrubbix::TFormHelp help(services);

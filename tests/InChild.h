@@ -92,4 +92,43 @@ inline std::function<void()> WithFileSizeLimit(rlim_t bytes) {
     };
 }
 
+// Whether the tests run under AddressSanitizer, whose own allocator ends the
+// process where memory runs out instead of failing the allocation.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// The address space this process uses now, in bytes.
+inline rlim_t AddressSpaceInUse() {
+    unsigned long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+// In the child: from now on the process can take only `bytes` more address
+// space, as on a machine whose memory is scarce (prlimit --as); an allocation
+// past it fails. Only the soft limit moves, so the child can lift it again.
+inline void LeaveAddressSpace(rlim_t bytes) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = AddressSpaceInUse() + bytes;
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+        std::perror("setrlimit");
+        ::_exit(2);
+    }
+}
+
+inline void LiftAddressSpaceLimit() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
 } // namespace scrubbix::testing

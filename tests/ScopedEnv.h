@@ -25,6 +25,9 @@ public:
         put(value ? std::optional<QByteArray>(value->toLocal8Bit()) : std::nullopt);
     }
 
+    // Sets the variable to bytes as they are, UTF-8 or not.
+    void setBytes(const QByteArray& bytes) const { put(bytes); }
+
 private:
     void put(const std::optional<QByteArray>& value) const {
         if (value)

@@ -3,8 +3,11 @@
 #include "InChild.h"
 #include "ScopedEnv.h"
 #include "catalogue/Catalogue.h"
+#include "highscore/HighScoreStore.h"
 #include "highscore/HighScoreTable.h"
+#include "menu/LanguageFile.h"
 #include "platform/Error.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -19,6 +23,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
+#include <dirent.h>
 #include <functional>
 #include <map>
 #include <optional>
@@ -310,6 +316,98 @@ TEST(DataLocationsProbe, ThePerUserFolderComesFromAnAbsoluteDataHomeOrTheHomeFol
         EXPECT_EQ(PerUserDir(), c.expected);
         EXPECT_FALSE(PerUserDir().contains(QStringLiteral("//")));
     }
+}
+
+// The names in a folder, as bytes.
+QList<QByteArray> NamesIn(const QByteArray& folder) {
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file's bytes by a name in bytes; Qt's own file calls would take the name as UTF-8.
+void PutFile(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    EXPECT_EQ(::write(fd, bytes.constData(), bytes.size()), bytes.size());
+    ::close(fd);
+}
+QByteArray FileAt(const QByteArray& path) { return ReadFileCapped(FileNameText(path), TextFileCap); }
+
+// Home folders made under a Latin-1 locale have names that are no UTF-8. The
+// game uses the folder the environment names, bytes and all: it reads the
+// player's own files there and writes there, and makes no look-alike folder
+// beside it; an error box shows the name as well as it can.
+TEST(DataLocationsProbe, ADataHomeOrHomeThatIsNoUtf8IsUsedByteForByte) {
+    const struct {
+        const char* what;
+        const char* variable;  // set to <root>/<folder>
+        QByteArray folder;     // the real folder's name, in bytes
+        QByteArray perUserRel; // below it
+    } cases[] = {
+        {"XDG_DATA_HOME", "XDG_DATA_HOME", "data\xff\xfe", "/scrubbix/"},
+        {"HOME", "HOME", "h\xe9me", "/.local/share/scrubbix/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString programDir = root.path() + QStringLiteral("/program/");
+        WriteBytes(programDir + LanguageRel, "1\r\n");
+        WriteBytes(programDir + HighScoreRel, Results({4, 3, 2, 1, 0}));
+        const QByteArray base = QFile::encodeName(root.path()) + '/' + c.folder;
+        const QByteArray perUser = base + c.perUserRel;
+        ASSERT_EQ(::mkdir(base.constData(), 0755), 0);
+        ASSERT_TRUE(MakeFolders(FileNameText(perUser + "Language")));
+        PutFile(perUser + "Language/Language.sbx", "2\r\n"); // the player chose German before
+
+        ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+        ScopedEnv home("HOME", QStringLiteral("/nonexistent"));
+        ScopedEnv variable(c.variable);
+        variable.setBytes(base);
+        EXPECT_EQ(FileNameBytes(PerUserDir()), perUser);
+
+        const DataLocations locations = DataLocationsFor(programDir, false);
+        LanguageFile language(locations, QStringLiteral("1"));
+        language.seed();
+        language.load();
+        EXPECT_EQ(language.line(0), "2") << "the player's own choice";
+        HighScoreStore scores(locations);
+        scores.load();
+        EXPECT_EQ(scores.store("Ann", 9, FixedClock()), 1);
+
+        EXPECT_EQ(NamesIn(QFile::encodeName(root.path())), (QList<QByteArray>{c.folder, "program"}))
+            << "no look-alike folder";
+        EXPECT_EQ(NamesIn(perUser), (QList<QByteArray>{"High Score", "Language"}));
+        EXPECT_TRUE(FileAt(perUser + "High Score/High Score.sbx").startsWith("Ann\r\n9\r\n"));
+        EXPECT_EQ(FileAt(perUser + "Language/Language.sbx"), "2\r\n");
+
+        const QString shown = GameError::cannotCreate(scores.path()).text();
+        EXPECT_EQ(shown, "Cannot create file " + QString::fromUtf8(perUser) + "High Score/High Score.sbx");
+        EXPECT_TRUE(shown.contains(QChar::ReplacementCharacter));
+    }
+}
+
+// A game unpacked in such a home folder: the program's own folder is used as
+// the system names it, so the game finds its language, plays and stores there.
+TEST_F(DataLocationsTest, AProgramFolderWhoseNameIsNoUtf8FindsItsFilesAndWritesThere) {
+    writeFile("Language\\Language.sbx", "2\r\n");
+    const QByteArray folder = QFile::encodeName(player.path()) + "/spi\xe9l";
+    ASSERT_EQ(::rename(QFile::encodeName(dir.path()).constData(), folder.constData()), 0);
+    TForm1& form = startWith(DecideDataLocations(FileNameText(folder) + "/scrubbix"));
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(' ').toStdString();
+    EXPECT_EQ(form.Language, Language::German);
+    StoreResult(form, "Ann");
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(' ').toStdString();
+    EXPECT_TRUE(FileAt(folder + "/High Score/High Score.sbx").startsWith("Ann\r\n5\r\n"));
+    EXPECT_EQ(NamesIn(QFile::encodeName(player.path())), QList<QByteArray>{"spi\xe9l"});
+    ASSERT_EQ(::rename(folder.constData(), QFile::encodeName(dir.path()).constData()), 0);
 }
 
 // A player without HOME in a system-wide install: the error box names the

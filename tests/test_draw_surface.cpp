@@ -3,6 +3,9 @@
 #include "platform/Surface.h"
 #include "platform/SurfaceWidget.h"
 
+#include <QDir>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
@@ -59,6 +62,33 @@ TEST(DrawSurface, TellsWhichPartOfTheShownFrameChanged) {
     EXPECT_EQ(told[2], QRegion(51, 45, 60, 60));
     EXPECT_EQ(told[3], QRegion(0, 0, 750, 550));
     EXPECT_EQ(told[4], QRegion(0, 0, 750, 550));
+}
+
+// The threads of this process.
+int ThreadsNow() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A frame painted into a region of many rectangles (the window less the panels
+// over it) starts none of Qt's drawing threads: where memory is scarce, a
+// drawing thread that cannot start ends the program.
+TEST(DrawSurface, PaintingAFrameInManyRectanglesStartsNoDrawingThreads) {
+    BoxOnTable scene;
+    scene.frame(45);
+    const QRegion region = QRegion(0, 0, 750, 550) - QRegion(175, 167, 400, 250);
+    QImage shown(750, 550, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    const int before = ThreadsNow();
+    {
+        QPainter painter(&shown);
+        painter.setClipRegion(region); // as a widget's paint has it
+        scene.surface.paint(painter, region);
+    }
+    EXPECT_LE(ThreadsNow(), before) << "no thread started";
+    const QImage whole = scene.surface.presented();
+    for (const QRect& r : region)
+        EXPECT_EQ(shown.copy(r), whole.copy(r));
+    EXPECT_EQ(shown.pixel(300, 300), qRgb(255, 255, 255)) << "nothing outside the region";
 }
 
 } // namespace

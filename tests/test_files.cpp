@@ -763,3 +763,38 @@ TEST(FileReading, AFileCopiedInWithItsOldTimesAndChangedSoonAfterIsReadAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// Every name the system can give comes back as the same bytes; what is UTF-8
+// reads as its characters, anything else as one stand-in for each byte.
+TEST(FileNames, EveryByteStringComesBackUnchangedAndUtf8ReadsAsText) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString text; // empty: not checked
+    } cases[] = {
+        {"plain", "/home/ann/.local/share", "/home/ann/.local/share"},
+        {"UTF-8", "/home/j\xc3\xbcrgen/\xf0\x9f\x98\x80", QString::fromUtf8("/home/j\xc3\xbcrgen/\xf0\x9f\x98\x80")},
+        {"Latin-1", "/home/h\xe9me", QString("/home/h") + QChar(0xDCE9) + "me"},
+        {"two bytes that are no UTF-8", "data\xff\xfe", QString("data") + QChar(0xDCFF) + QChar(0xDCFE)},
+        {"an overlong slash", "a\xc0\xaf", QString("a") + QChar(0xDCC0) + QChar(0xDCAF)},
+        {"an encoded surrogate", "\xed\xa0\x80", QString(QChar(0xDCED)) + QChar(0xDCA0) + QChar(0xDC80)},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", {}},
+        {"a cut sequence at the end", "x\xe2\x82", {}},
+        {"an escape's own UTF-8 bytes", "\xed\xb3\xa9", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = FileNameText(c.bytes);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(text, c.text);
+        }
+        EXPECT_EQ(FileNameBytes(text), c.bytes);
+    }
+    // A shown name has a replacement character for each byte that is no UTF-8.
+    EXPECT_EQ(GameError::cannotOpen(FileNameText("/h\xe9me/x")).text(),
+              QString("Cannot open file /h") + QChar::ReplacementCharacter + "me/x");
+}
+
+} // namespace

@@ -505,6 +505,32 @@ TEST_F(NameBoxEditing, ARefusedPasteOrKeyChangesOnlyWhatItReplacesAndLeavesTheCu
     }
 }
 
+// The middle button pastes the X11 selection where it is clicked, through the
+// box's filter, and replaces no selected text, whatever the press selected
+// (Shift extends the selection to the click). Only an X server has that
+// selection: RealWindow.TheNameBoxPastesTheSelectionAtAMiddleClick runs this
+// test program under Xvfb for it.
+TEST_F(NameBoxEditing, AMiddleClickPastesTheSelectionAtTheClickAndReplacesNoSelectedText) {
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        GTEST_SKIP() << "needs the selection of an X server";
+    for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        SCOPED_TRACE(held == Qt::ShiftModifier ? "with Shift" : "alone");
+        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+        TForm1& form = startShown();
+        gameOver(form, 9);
+        TEdit* box = form.Entry.Edit1;
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        TypeCharacters(box, "ABCDEFGHIJK"); // two more fit
+        box->setCursorPosition(5);
+        const QPoint click(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), box->height() / 2);
+        box->setSelection(0, 4);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("\n中xyz"), QClipboard::Selection);
+        QTest::mouseClick(box, Qt::MiddleButton, held, click);
+        EXPECT_EQ(box->text(), "ABCDExyFGHIJK");
+        EXPECT_EQ(box->cursorPosition(), 7);
+    }
+}
+
 TEST_F(HighScoreEntry, AFailedQualificationTestShowsNoEntryPage) {
     const struct {
         const char* what;

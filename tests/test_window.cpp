@@ -112,6 +112,28 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     EXPECT_NE(moving.copy(cloth), game0.copy(cloth)) << "the tick runs: the cloth has moved";
 }
 
+// The name box's middle-click paste needs an X server's selection: its test
+// runs in a second run of this test program on Xvfb.
+TEST(RealWindow, TheNameBoxPastesTheSelectionAtAMiddleClick) {
+    ASSERT_FALSE(QStandardPaths::findExecutable("Xvfb").isEmpty()) << "Xvfb is installed by make test";
+    Xvfb x;
+    ASSERT_TRUE(x.start());
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=NameBoxEditing.AMiddleClickPastesTheSelectionAtTheClickAndReplacesNoSelectedText"});
+    ASSERT_TRUE(run.waitForFinished(120000)) << "still running after two minutes";
+    const std::string said = run.readAll().toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << said;
+    EXPECT_EQ(run.exitCode(), 0) << said;
+    EXPECT_EQ(said.find("[  SKIPPED ]"), std::string::npos) << said;
+    EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
+}
+
 // Under a real window manager the frame is known only some moments after the
 // window is mapped; the help window still lies centred with it, the first
 // showing as every later one.

@@ -5,7 +5,8 @@
 # committed source cloned with git, `make test`, `make package`, then the game
 # under Xvfb and openbox inside the root: `make run` with a screenshot of the
 # menu, and the package installed with apt and played by an ordinary player
-# (tools/play-check.py). Runs as root; about ten minutes, most of it the build.
+# (tools/play-check.py). Runs as root; about three minutes, five on two cores
+# with nothing cached, most of it the build and the tests.
 #
 # Usage: tools/debian13-check.sh [OUT_DIR]     (default build-debian13)
 #   JOBS                   parallel jobs of the builds and tests (default: all cores)

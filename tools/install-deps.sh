@@ -19,9 +19,14 @@ fi
 if [ "${SCRUBBIX_PACKAGE_TOOLS:-0}" = 1 ]; then
   packages+=(dpkg-dev lintian appstream debootstrap python3)
 fi
-# tools/sound-check.py: a sound server of its own to record the game's sounds from.
+# The sound tests start their own PulseAudio, and PipeWire with its PulseAudio
+# service and WirePlumber on a private D-Bus, and record their sinks;
+# tools/sound-check.py does the same by hand.
+if [ "${SCRUBBIX_TEST_LOCALES:-0}" = 1 ] || [ "${SCRUBBIX_SOUND_TOOLS:-0}" = 1 ]; then
+  packages+=(pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon)
+fi
 if [ "${SCRUBBIX_SOUND_TOOLS:-0}" = 1 ]; then
-  packages+=(pulseaudio pulseaudio-utils python3)
+  packages+=(python3)
 fi
 # make fuzz: clang 14 and its libFuzzer and sanitizer runtimes.
 if [ "${SCRUBBIX_FUZZ_TOOLS:-0}" = 1 ]; then

@@ -1,0 +1,99 @@
+#include "Fixture.h"
+#include "InChild.h"
+#include "WavBytes.h"
+#include "platform/Error.h"
+#include "platform/Keys.h"
+#include "platform/Surface.h"
+#include "platform/Wav.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <new>
+
+using namespace scrubbix;
+using namespace scrubbix::testing;
+
+namespace {
+
+// Far less than the few megabytes each file below needs.
+constexpr rlim_t Scarce = rlim_t(1) << 20;
+
+#define SKIP_UNDER_ADDRESS_SANITIZER()                                                                                 \
+    if (UnderAddressSanitizer)                                                                                         \
+    GTEST_SKIP() << "AddressSanitizer ends the process where memory runs out"
+
+// A picture that needs more memory than there is: the picture's error box, as
+// for a broken file, and the game goes on; with memory back, the same file loads.
+TEST(ScarceMemory, APictureWithoutMemoryIsThePicturesErrorAndLoadsOnceMemoryIsBack) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Large.bmp");
+    QImage large(2000, 2000, QImage::Format_Indexed8); // a file of 4 MB
+    large.setColorTable({qRgb(140, 66, 24), qRgb(0, 0, 0)});
+    large.fill(1);
+    ASSERT_TRUE(large.save(path, "BMP"));
+    EXPECT_TRUE(PassesInChild([] {},
+                              [&] {
+                                  ImageList list;
+                                  list.add("Punkt", QImage(), true, 0);
+                                  QString thrown;
+                                  LeaveAddressSpace(Scarce);
+                                  try {
+                                      list.loadBitmap("Punkt", path);
+                                  } catch (const GameError& e) {
+                                      thrown = e.text();
+                                  }
+                                  LiftAddressSpaceLimit();
+                                  EXPECT_EQ(thrown, "Bitmap image is not valid: " + path);
+                                  EXPECT_NO_THROW(list.loadBitmap("Punkt", path));
+                                  EXPECT_EQ(list.find("Punkt").picture.size(), QSize(2000, 2000));
+                              }));
+}
+
+// A sound without memory to read it is silent, like a missing one; with memory
+// back it plays.
+TEST(ScarceMemory, ASoundWithoutMemoryIsSilentAndPlaysOnceMemoryIsBack) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Long.wav");
+    WriteBytes(path, PcmWav(2, 44100, 16, QByteArray(6 << 20, '\x10'))); // 6 MB
+    EXPECT_TRUE(PassesInChild([] {},
+                              [&] {
+                                  WavCache cache;
+                                  LeaveAddressSpace(Scarce);
+                                  std::shared_ptr<const WavSound> sound;
+                                  EXPECT_NO_THROW(sound = cache.load(path));
+                                  LiftAddressSpaceLimit();
+                                  EXPECT_EQ(sound, nullptr);
+                                  sound = cache.load(path);
+                                  ASSERT_NE(sound, nullptr);
+                                  EXPECT_EQ(sound->data.size(), 6 << 20);
+                              }));
+}
+
+class ScarceMemoryInTheGame : public GameFixture {};
+
+// The first frame of a game cannot reach the screen (the window system's copy
+// of it finds no memory): one error box, and the game goes on; it never ends
+// the program. In a child, where the fault would end only the child.
+TEST_F(ScarceMemoryInTheGame, AFrameWithoutMemoryIsOneErrorBoxAndTheGameGoesOn) {
+    TForm1& form = start();
+    EXPECT_TRUE(PassesInChild([] {},
+                              [&] {
+                                  form.surface.setOnPresent([](const QRegion&) { throw std::bad_alloc(); });
+                                  form.dispatch([&] { form.LStartGameMouseUp(); });
+                                  EXPECT_EQ(errors.shown, QStringList{"Out of memory."});
+                                  EXPECT_TRUE(Shown(form.Status.PAction));
+                                  form.surface.setOnPresent([](const QRegion&) {});
+                                  errors.shown.clear();
+                                  form.dispatch([&] { form.FormKeyDown(VkUp); });
+                                  form.dispatchTimer([&] { form.TActionTimer(); });
+                                  EXPECT_TRUE(errors.shown.isEmpty());
+                              }));
+}
+
+} // namespace

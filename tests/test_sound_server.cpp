@@ -1,0 +1,405 @@
+// The game's sound through real sound servers the tests start themselves: what
+// reached the null sink is recorded from its monitor and checked, not what the
+// game wrote.
+#include "Fixture.h"
+#include "ScopedEnv.h"
+#include "SoundServer.h"
+#include "WavBytes.h"
+#include "platform/PulseSound.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <thread>
+#include <unordered_map>
+
+using namespace scrubbix;
+using namespace scrubbix::testing;
+
+namespace {
+
+constexpr int Rate = SinkRecorder::Rate;
+
+// A stereo tone of 16-bit samples at 44.1 kHz; no sample is 0, so every frame
+// of it tells in the recording. The two sides differ, so a swap tells too.
+std::vector<qint16> Tone(int ms, double hz, int amplitude) {
+    std::vector<qint16> s;
+    const int frames = ms * Rate / 1000;
+    for (int i = 0; i < frames; ++i) {
+        const double phase = 2 * M_PI * hz * i / Rate;
+        for (int side = 0; side < 2; ++side) {
+            qint16 v = qint16(std::lround(amplitude * std::sin(phase + side * 0.5) * (side ? 0.8 : 1.0)));
+            s.push_back(v != 0 ? v : qint16(1));
+        }
+    }
+    return s;
+}
+
+// The tone as a sound file the game plays.
+QString WriteTone(const QTemporaryDir& dir, const QString& name, const std::vector<qint16>& tone) {
+    QByteArray data(reinterpret_cast<const char*>(tone.data()), qsizetype(tone.size() * 2));
+    const QString path = dir.filePath(name);
+    WriteBytes(path, PcmWav(2, Rate, 16, data));
+    return path;
+}
+
+qint64 FramesOf(const std::vector<qint16>& s) { return qint64(s.size() / 2); }
+
+// Whether the recording holds `sound` sample for sample from frame `at` on.
+bool HoldsAt(const std::vector<qint16>& rec, const std::vector<qint16>& sound, qint64 at) {
+    return at >= 0 && size_t(at) * 2 + sound.size() <= rec.size() &&
+           std::equal(sound.begin(), sound.end(), rec.begin() + at * 2);
+}
+
+// How much of a sound's start a server may leave out of its monitor: when a
+// stream starts, PulseAudio's null sink takes back the silence it mixed ahead
+// (a rewind) and mixes again with the new stream, but the monitor has already
+// passed that silence on; a sound card would play those frames.
+constexpr qint64 MaxTrim = Rate / 100;
+
+// Where the recording holds `sound` whole from frame `from` on, its first
+// MaxTrim frames perhaps left out: the frame where the sound would begin, and
+// how many frames of its start are missing; {-1, -1} for none.
+std::pair<qint64, qint64> FindTrimmed(const std::vector<qint16>& rec, const std::vector<qint16>& sound, qint64 from) {
+    std::unordered_multimap<quint32, qint64> starts; // a frame's value -> where it lies in the sound's start
+    const qint64 trims = std::min<qint64>(MaxTrim, qint64(sound.size() / 4));
+    for (qint64 k = 0; k <= trims; ++k)
+        starts.emplace(quint32(quint16(sound[k * 2])) << 16 | quint16(sound[k * 2 + 1]), k);
+    for (qint64 at = std::max<qint64>(from, 0); size_t(at) * 2 + 1 < rec.size(); ++at) {
+        const auto [first, last] = starts.equal_range(quint32(quint16(rec[at * 2])) << 16 | quint16(rec[at * 2 + 1]));
+        for (auto it = first; it != last; ++it) {
+            const qint64 k = it->second;
+            const std::vector<qint16> rest(sound.begin() + k * 2, sound.end());
+            if (HoldsAt(rec, rest, at))
+                return {at - k, k};
+        }
+    }
+    return {-1, -1};
+}
+
+qint64 FindWhole(const std::vector<qint16>& rec, const std::vector<qint16>& sound, qint64 from) {
+    return FindTrimmed(rec, sound, from).first;
+}
+
+// The first frame from `from` on that is not silent; -1 for none.
+qint64 FirstSound(const std::vector<qint16>& rec, qint64 from, int threshold = 0) {
+    for (qint64 at = std::max<qint64>(from, 0); size_t(at) * 2 + 1 < rec.size(); ++at)
+        if (std::abs(rec[at * 2]) > threshold || std::abs(rec[at * 2 + 1]) > threshold)
+            return at;
+    return -1;
+}
+
+// Frames from `at` on until `threshold` is not passed for 10 ms; -1 while the
+// recording has not reached that silence yet.
+qint64 LoudRun(const std::vector<qint16>& rec, qint64 at, int threshold) {
+    const qint64 quiet = Rate / 100;
+    qint64 last = at;
+    for (qint64 i = at; size_t(i) * 2 + 1 < rec.size(); ++i) {
+        if (std::abs(rec[i * 2]) > threshold || std::abs(rec[i * 2 + 1]) > threshold)
+            last = i;
+        else if (i - last >= quiet)
+            return last + 1 - at;
+    }
+    return -1;
+}
+
+// A real server of the test's own with the game's PULSE_SERVER pointing at it,
+// and its sink's monitor recorded from the start.
+class RealServer : public ::testing::Test {
+protected:
+    explicit RealServer(SoundServer::Kind kind, int rate) : server(kind, rate) {}
+
+    void SetUp() override {
+        SCRUBBIX_START_SOUND_SERVER(server);
+        pulseServer.set(server.address());
+        listen();
+    }
+
+    // A new recording of the sink's monitor, e.g. after the server started again.
+    void listen() {
+        rec.reset();
+        rec = std::make_unique<SinkRecorder>(server.address(), server.monitor());
+        ASSERT_TRUE(rec->waitConnected(10000)) << "the sink's monitor is recorded";
+        ASSERT_TRUE(server.resume());
+        ASSERT_TRUE(rec->waitRecording(10000)) << "the sink's monitor records";
+    }
+
+    // Waits until the recording holds `sound` whole from frame `from` on and
+    // `after` more frames; the frame where it starts, or -1.
+    qint64 awaitWhole(const std::vector<qint16>& sound, qint64 from, int timeoutMs, qint64 after = Rate / 10) {
+        qint64 at = -1;
+        PollUntil(
+            [&] {
+                const auto s = rec->samples();
+                std::tie(at, trim) = FindTrimmed(s, sound, from);
+                return at >= 0 && FramesOf(s) >= at + FramesOf(sound) + after;
+            },
+            timeoutMs);
+        return at;
+    }
+
+    // Waits until a sound louder than `threshold` has come and gone after
+    // frame `from`; its first frame and length, or -1.
+    std::pair<qint64, qint64> awaitLoud(qint64 from, int threshold, int timeoutMs) {
+        std::pair<qint64, qint64> found{-1, -1};
+        PollUntil(
+            [&] {
+                const auto s = rec->samples();
+                const qint64 at = FirstSound(s, from, threshold);
+                const qint64 run = at < 0 ? -1 : LoudRun(s, at, threshold);
+                found = {at, run};
+                return run > 0;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    qint64 trim = 0; // frames of the last sound found that the monitor left out
+
+    // Waits until the game's stream is corked.
+    bool awaitCorked(int timeoutMs) {
+        return PollUntil([&] { return rec->gameStreamCorked() == std::optional<bool>(true); }, timeoutMs);
+    }
+
+    SoundServer server;
+    ScopedEnv pulseServer{"PULSE_SERVER"};
+    ScopedEnv latency{"PULSE_LATENCY_MSEC", std::nullopt};
+    std::unique_ptr<SinkRecorder> rec;
+    QTemporaryDir dir;
+};
+
+class OnPulseAudio : public RealServer {
+protected:
+    OnPulseAudio() : RealServer(SoundServer::Kind::PulseAudio, 44100) {}
+};
+
+class OnPipeWire : public RealServer {
+protected:
+    OnPipeWire() : RealServer(SoundServer::Kind::PipeWire, 48000) {}
+};
+
+TEST_F(OnPulseAudio, ASoundReachesTheSinkSampleForSampleThenOnlySilenceAndTheStreamCorks) {
+    // Each from a corked stream; the tick is shorter than what the server then asks for.
+    const auto tone = Tone(200, 440, 9000);
+    const auto tick = Tone(30, 1760, 9000);
+    const QString tonePath = WriteTone(dir, "Point.wav", tone);
+    const QString tickPath = WriteTone(dir, "Menu Move.wav", tick);
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    const struct {
+        const char* name;
+        const std::vector<qint16>& samples;
+        const QString& path;
+    } sounds[] = {{"a tone", tone, tonePath}, {"the tone again", tone, tonePath}, {"a tick", tick, tickPath}};
+    for (const auto& c : sounds) {
+        SCOPED_TRACE(c.name);
+        const qint64 from = rec->frames();
+        sound.play(c.path);
+        const qint64 at = awaitWhole(c.samples, from, 5000, Rate / 5);
+        ASSERT_GE(at, 0) << "the sound reached the sink whole";
+        const auto s = rec->samples();
+        EXPECT_EQ(FirstSound(s, from), at + trim) << "nothing before the sound";
+        EXPECT_EQ(FirstSound(s, at + FramesOf(c.samples)), -1) << "only silence after the sound";
+        EXPECT_TRUE(awaitCorked(3000)) << "a silent stream is corked";
+    }
+}
+
+TEST_F(OnPulseAudio, TheFirstSoundStartedWhileTheConnectionStillOpensIsHeardWhole) {
+    const auto tone = Tone(150, 523, 9000);
+    const QString path = WriteTone(dir, "Menu Move.wav", tone);
+    const qint64 from = rec->frames();
+    PulseSound sound;
+    sound.play(path);
+    EXPECT_GE(awaitWhole(tone, from, 5000), 0);
+}
+
+TEST_F(OnPulseAudio, ANewSoundCutsTheOnePlayingAtOnce) {
+    const auto first = Tone(1500, 440, 6000);
+    const auto second = Tone(250, 880, 12000);
+    const QString firstPath = WriteTone(dir, "Bonus Fast.wav", first);
+    const QString secondPath = WriteTone(dir, "Point.wav", second);
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    const qint64 from = rec->frames();
+    sound.play(firstPath);
+    const std::vector<qint16> opening(first.begin(), first.begin() + 2 * Rate / 10);
+    const qint64 a = awaitWhole(opening, from, 5000, 0);
+    ASSERT_GE(a, 0) << "the first sound plays";
+    const qint64 firstTrim = trim;
+    const double cutAt = NowMs();
+    sound.play(secondPath);
+    const qint64 b = awaitWhole(second, a, 5000);
+    ASSERT_GE(b, 0) << "the second sound reached the sink whole";
+    const auto s = rec->samples();
+    EXPECT_EQ(FirstSound(s, from), a + firstTrim);
+    const std::vector<qint16> played(first.begin() + 2 * firstTrim, first.begin() + 2 * (b + trim - a));
+    EXPECT_TRUE(HoldsAt(s, played, a + firstTrim)) << "the first sound up to the second";
+    EXPECT_EQ(FirstSound(s, b + FramesOf(second)), -1) << "nothing of the first sound after the second";
+    // What the sink played of the first sound after the second was asked for:
+    // without a flush, the rest of the stream's buffer too.
+    const double lateMs = rec->timeOf(b + trim) - cutAt;
+    EXPECT_LT(lateMs, PulseSound::BufferMs + 10) << "the second sound starts at once";
+}
+
+TEST_F(OnPulseAudio, PlayingToTheEndReturnsOnceTheServerHasPlayedTheSoundOut) {
+    const auto tone = Tone(300, 660, 9000);
+    const QString path = WriteTone(dir, "Menu Click.wav", tone);
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const qint64 from = rec->frames();
+        const double called = NowMs();
+        sound.playToEnd(path);
+        const double returned = NowMs();
+        const qint64 at = awaitWhole(tone, from, 5000);
+        ASSERT_GE(at, 0) << "heard whole";
+        const double end = rec->timeOf(at + FramesOf(tone));
+        EXPECT_GE(returned, end - 5) << "not before the sink played the sound's end";
+        EXPECT_LT(returned - called, 300 + PulseSound::OutputDelayMs / 2) << "not the full bound";
+    }
+}
+
+TEST_F(OnPulseAudio, PlayingAMissingOrUnplayableSoundToTheEndReturnsAtOnce) {
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    const QString broken = dir.filePath("Menu Click.wav");
+    WriteBytes(broken, Riff(Fmt(2, 44100, 16)));
+    for (const QString& path : {dir.filePath("missing.wav"), broken}) {
+        SCOPED_TRACE(path.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        sound.playToEnd(path);
+        EXPECT_LT(clock.elapsed(), 500) << "no wait for a sound that does not play";
+    }
+}
+
+TEST_F(OnPulseAudio, PlayingToTheEndReturnsAtOnceWhenTheServerGoesAway) {
+    const auto tone = Tone(1900, 330, 9000);
+    const QString path = WriteTone(dir, "Menu Click.wav", tone);
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    const qint64 from = rec->frames();
+    const std::vector<qint16> opening(tone.begin(), tone.begin() + 2 * Rate / 20);
+    std::atomic<bool> killed{false};
+    const std::vector<qint64> pids = server.pids();
+    std::thread killer([&] {
+        // Once the sound is heard, the server dies.
+        PollUntil([&] { return FindWhole(rec->samples(), opening, from) >= 0; }, 5000);
+        for (qint64 pid : pids)
+            ::kill(pid_t(pid), SIGKILL);
+        killed = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    sound.playToEnd(path);
+    const qint64 waited = clock.elapsed();
+    killer.join();
+    EXPECT_TRUE(killed);
+    EXPECT_LT(waited, 1400) << "no wait for the rest of a 1.9 s sound";
+}
+
+TEST_F(OnPulseAudio, TheServerKilledWhileASoundPlaysHangsNothingAndStartedAgainTheSoundIsBack) {
+    const auto tone = Tone(150, 587, 9000);
+    const auto longTone = Tone(1500, 294, 9000);
+    const QString path = WriteTone(dir, "Menu Move.wav", tone);
+    const QString longPath = WriteTone(dir, "Bonus Slow.wav", longTone);
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    const qint64 from = rec->frames();
+    sound.play(longPath);
+    const std::vector<qint16> opening(longTone.begin(), longTone.begin() + 2 * Rate / 20);
+    ASSERT_GE(awaitWhole(opening, from, 5000, 0), 0);
+    server.stop();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 5; ++i) {
+        sound.play(path);
+        sound.playToEnd(path);
+    }
+    EXPECT_LT(clock.elapsed(), 1000) << "without a server nothing waits";
+
+    SCRUBBIX_START_SOUND_SERVER(server);
+    listen();
+    // A later sound connects again, at most PulseSound's retry time after the
+    // last attempt; the hovers of a player go on meanwhile.
+    const double back = NowMs();
+    qint64 heard = -1;
+    PollUntil(
+        [&] {
+            const qint64 start = rec->frames();
+            sound.play(path);
+            heard = awaitWhole(tone, start, 400);
+            return heard >= 0;
+        },
+        6000);
+    EXPECT_GE(heard, 0) << "sound is back";
+    EXPECT_LT(NowMs() - back, 6000);
+}
+
+// Short sounds, each played once the last one is heard: every one must be
+// heard whole, from its play on.
+template <typename Heard>
+void PlaySeries(PulseSound& sound, SinkRecorder& rec, const QString& path, int count, Heard heard) {
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const qint64 from = rec.frames();
+        const double played = NowMs();
+        sound.play(path);
+        heard(from, played);
+    }
+}
+
+TEST_F(OnPulseAudio, EverySoundIsHeardWithABufferSettingForcedFromOutside) {
+    latency.set(QStringLiteral("200")); // libpulse then sets the whole buffer, its pre-buffer too
+    const auto tone = Tone(70, 784, 9000);
+    const QString path = WriteTone(dir, "Menu Move.wav", tone);
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    PlaySeries(sound, *rec, path, 4,
+               [&](qint64 from, double) { EXPECT_GE(awaitWhole(tone, from, 1500), 0) << "heard whole"; });
+    EXPECT_TRUE(awaitCorked(3000)) << "a silent stream is corked";
+}
+
+TEST_F(OnPipeWire, EverySoundIsHeardWithABufferSettingForcedFromOutside) {
+    latency.set(QStringLiteral("200"));
+    const auto tone = Tone(70, 784, 9000);
+    const QString path = WriteTone(dir, "Menu Move.wav", tone);
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    PlaySeries(sound, *rec, path, 4, [&](qint64 from, double) {
+        const auto [at, frames] = awaitLoud(from, 1000, 1500);
+        ASSERT_GE(at, 0) << "heard";
+        EXPECT_NEAR(double(frames), double(FramesOf(tone)), Rate * 0.005) << "whole";
+    });
+}
+
+TEST_F(OnPipeWire, OnALongLatencyOutputEverySoundOfASeriesIsHeardWholeAndInTime) {
+    constexpr int Quantum = 8192; // frames at 48 kHz: about 170 ms
+    ASSERT_TRUE(server.tool("pw-metadata", {"-n", "settings", "0", "clock.force-quantum", QString::number(Quantum)}));
+    listen(); // the graph takes the quantum once a stream comes
+    const auto tone = Tone(150, 698, 9000);
+    const QString path = WriteTone(dir, "Menu Move.wav", tone);
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    const double quantumMs = Quantum * 1000.0 / 48000;
+    PlaySeries(sound, *rec, path, 6, [&](qint64 from, double played) {
+        const auto [at, frames] = awaitLoud(from, 1000, 3000);
+        ASSERT_GE(at, 0) << "heard, not held back";
+        EXPECT_NEAR(double(frames), double(FramesOf(tone)), Rate * 0.005) << "whole";
+        EXPECT_LT(rec->timeOf(at) - played, quantumMs + 40) << "within the quantum";
+    });
+    // The QUIT click is whole before playing to the end returns, late as the output is.
+    const qint64 clickFrom = rec->frames();
+    sound.playToEnd(path);
+    const double returned = NowMs();
+    const auto [at, frames] = awaitLoud(clickFrom, 1000, 3000);
+    ASSERT_GE(at, 0);
+    EXPECT_NEAR(double(frames), double(FramesOf(tone)), Rate * 0.005);
+    EXPECT_GE(returned, rec->timeOf(at + frames) - 5) << "not before the sink played the click's end";
+}
+
+} // namespace
