@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <pulse/pulseaudio.h>
+#include <sys/prctl.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstring>
@@ -88,6 +91,9 @@ public:
         return ids;
     }
 
+    // Lets the null sink run, once the recording is there.
+    bool resume() const { return tool("pactl", {"suspend-sink", Sink, "0"}); }
+
     // Runs a client tool against this server; true when it succeeded.
     bool tool(const QString& program, const QStringList& args) const {
         QProcess p;
@@ -124,8 +130,11 @@ private:
             return nullptr;
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(environment());
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A test that crashes takes its server along: nothing is left running
+        // (and holding the test's output open).
+        p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         p->setStandardOutputFile(QProcess::nullDevice());
+        p->setStandardErrorFile(dir_.filePath(QFileInfo(program).fileName() + ".log"), QIODevice::Append);
         p->start(program, args);
         if (!p->waitForStarted(5000))
             return nullptr;
@@ -150,6 +159,10 @@ private:
             return "pulseaudio is not installed";
         if (!awaitSocket(socket(), pa))
             return "pulseaudio did not open its socket";
+        // The null sink mixes ahead as far as nobody asks for less (2 s at
+        // first); suspended until the recording asks, it starts afresh then.
+        if (!tool("pactl", {"suspend-sink", Sink, "1"}))
+            return "pulseaudio's null sink cannot be suspended";
         return {};
     }
 
@@ -233,6 +246,24 @@ public:
     }
     SinkRecorder(const SinkRecorder&) = delete;
     SinkRecorder& operator=(const SinkRecorder&) = delete;
+
+    // True once the monitor is being recorded; false when the server refused.
+    bool waitConnected(int timeoutMs) {
+        pa_stream_state_t state = PA_STREAM_UNCONNECTED;
+        PollUntil(
+            [&] {
+                pa_threaded_mainloop_lock(loop_);
+                const pa_context_state_t context = pa_context_get_state(context_);
+                const bool contextFailed = context == PA_CONTEXT_FAILED || context == PA_CONTEXT_TERMINATED;
+                state = stream_         ? pa_stream_get_state(stream_)
+                        : contextFailed ? PA_STREAM_FAILED
+                                        : PA_STREAM_UNCONNECTED;
+                pa_threaded_mainloop_unlock(loop_);
+                return state == PA_STREAM_READY || state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+            },
+            timeoutMs);
+        return state == PA_STREAM_READY;
+    }
 
     // True once the monitor's frames arrive.
     bool waitRecording(int timeoutMs) {

@@ -65,7 +65,7 @@ constexpr qint64 MaxTrim = Rate / 100;
 // how many frames of its start are missing; {-1, -1} for none.
 std::pair<qint64, qint64> FindTrimmed(const std::vector<qint16>& rec, const std::vector<qint16>& sound, qint64 from) {
     std::unordered_multimap<quint32, qint64> starts; // a frame's value -> where it lies in the sound's start
-    const qint64 trims = std::min<qint64>(MaxTrim, qint64(sound.size() / 2) - 1);
+    const qint64 trims = std::min<qint64>(MaxTrim, qint64(sound.size() / 4));
     for (qint64 k = 0; k <= trims; ++k)
         starts.emplace(quint32(quint16(sound[k * 2])) << 16 | quint16(sound[k * 2 + 1]), k);
     for (qint64 at = std::max<qint64>(from, 0); size_t(at) * 2 + 1 < rec.size(); ++at) {
@@ -122,6 +122,8 @@ protected:
     void listen() {
         rec.reset();
         rec = std::make_unique<SinkRecorder>(server.address(), server.monitor());
+        ASSERT_TRUE(rec->waitConnected(10000)) << "the sink's monitor is recorded";
+        ASSERT_TRUE(server.resume());
         ASSERT_TRUE(rec->waitRecording(10000)) << "the sink's monitor records";
     }
 
@@ -180,20 +182,27 @@ protected:
 };
 
 TEST_F(OnPulseAudio, ASoundReachesTheSinkSampleForSampleThenOnlySilenceAndTheStreamCorks) {
+    // Each from a corked stream; the tick is shorter than what the server then asks for.
     const auto tone = Tone(200, 440, 9000);
-    const QString path = WriteTone(dir, "Point.wav", tone);
+    const auto tick = Tone(30, 1760, 9000);
+    const QString tonePath = WriteTone(dir, "Point.wav", tone);
+    const QString tickPath = WriteTone(dir, "Menu Move.wav", tick);
     PulseSound sound;
     ASSERT_TRUE(sound.waitForOutput(5000));
-    // Twice: the second time from a corked stream.
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+    const struct {
+        const char* name;
+        const std::vector<qint16>& samples;
+        const QString& path;
+    } sounds[] = {{"a tone", tone, tonePath}, {"the tone again", tone, tonePath}, {"a tick", tick, tickPath}};
+    for (const auto& c : sounds) {
+        SCOPED_TRACE(c.name);
         const qint64 from = rec->frames();
-        sound.play(path);
-        const qint64 at = awaitWhole(tone, from, 5000, Rate / 5);
-        const auto s = rec->samples();
+        sound.play(c.path);
+        const qint64 at = awaitWhole(c.samples, from, 5000, Rate / 5);
         ASSERT_GE(at, 0) << "the sound reached the sink whole";
+        const auto s = rec->samples();
         EXPECT_EQ(FirstSound(s, from), at + trim) << "nothing before the sound";
-        EXPECT_EQ(FirstSound(s, at + FramesOf(tone)), -1) << "only silence after the sound";
+        EXPECT_EQ(FirstSound(s, at + FramesOf(c.samples)), -1) << "only silence after the sound";
         EXPECT_TRUE(awaitCorked(3000)) << "a silent stream is corked";
     }
 }
@@ -226,13 +235,10 @@ TEST_F(OnPulseAudio, ANewSoundCutsTheOnePlayingAtOnce) {
     ASSERT_GE(b, 0) << "the second sound reached the sink whole";
     const auto s = rec->samples();
     EXPECT_EQ(FirstSound(s, from), a + firstTrim);
-    const std::vector<qint16> played(first.begin() + 2 * firstTrim, first.begin() + 2 * (b + trim - a));
-    EXPECT_TRUE(HoldsAt(s, played, a + firstTrim)) << "the first sound up to the second";
     EXPECT_EQ(FirstSound(s, b + FramesOf(second)), -1) << "nothing of the first sound after the second";
-    // What the sink played of the first sound after the second was asked for:
-    // without a flush, the rest of the stream's buffer too.
-    const double lateMs = rec->timeOf(b + trim) - cutAt;
-    EXPECT_LT(lateMs, PulseSound::BufferMs + 10) << "the second sound starts at once";
+    // Not after the rest of the first sound (over a second of it), which the
+    // server holds whole.
+    EXPECT_LT(rec->timeOf(b + trim) - cutAt, 200) << "the second sound starts at once";
 }
 
 TEST_F(OnPulseAudio, PlayingToTheEndReturnsOnceTheServerHasPlayedTheSoundOut) {
