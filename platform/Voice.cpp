@@ -1,9 +1,6 @@
 #include "platform/Voice.h"
 
-#include <QtEndian>
-
 #include <algorithm>
-#include <cstring>
 
 namespace scrubbix {
 namespace {
@@ -11,32 +8,32 @@ namespace {
 // One sample of a channel, on the scale of 16 bits.
 qint32 Sample(const WavSound& s, qint64 frame, int channel) {
     const int bytes = s.info.bitsPerSample / 8;
-    const char* p = s.data.constData() + frame * s.info.blockAlign + qint64(channel) * bytes;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data.constData()) + frame * s.info.blockAlign +
+                             qint64(channel) * bytes;
     switch (bytes) {
-    case 1: return (qint32(static_cast<unsigned char>(*p)) - 128) * 256;
-    case 2: {
-        qint16 v = 0;
-        std::memcpy(&v, p, 2);
-        return qFromLittleEndian(v);
-    }
-    default: {
-        qint32 v = 0;
-        std::memcpy(&v, p, 4);
-        return qFromLittleEndian(v) / 65536;
-    }
+    case 1: return (qint32(*p) - 128) * 256;
+    case 2: return qint16(quint16(p[0] | p[1] << 8));
+    case 3: return qint32(quint32(p[0]) << 8 | quint32(p[1]) << 16 | quint32(p[2]) << 24) / 65536;
+    default: return qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24) / 65536;
     }
 }
 
-// Left and right of one sample frame: the front pair as it is (a mono sound on
-// both sides), any further channel into both at half strength.
+// Left and right of one sample frame: a mono sound on both sides, a stereo one
+// as it is. Of more channels, the front pair counts twice and every further
+// channel once on both sides, over the sum of those weights: a tone at full
+// scale in every channel stays at full scale, as loud as in stereo, and
+// nothing clips.
 void Frame(const WavSound& s, qint64 frame, qint32& left, qint32& right) {
     left = Sample(s, frame, 0);
     right = s.info.channels > 1 ? Sample(s, frame, 1) : left;
-    for (int c = 2; c < s.info.channels; ++c) {
-        const qint32 v = Sample(s, frame, c) / 2;
-        left += v;
-        right += v;
-    }
+    const int channels = s.info.channels;
+    if (channels <= 2)
+        return;
+    qint64 rest = 0;
+    for (int c = 2; c < channels; ++c)
+        rest += Sample(s, frame, c);
+    left = qint32((2 * qint64(left) + rest) / channels);
+    right = qint32((2 * qint64(right) + rest) / channels);
 }
 
 qint16 Clamp16(qint64 v) { return qint16(std::clamp<qint64>(v, -32768, 32767)); }

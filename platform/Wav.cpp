@@ -34,7 +34,8 @@ bool ReadFormat(const QByteArray& head, qint64 at, qint64 size, WavInfo& info) {
             return false;
         tag = U16(head, at + 24);
     }
-    const bool bits = info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 32;
+    const bool bits =
+        info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 24 || info.bitsPerSample == 32;
     return tag == FormatPcm && bits && info.channels >= 1 && info.channels <= 8 && info.sampleRate >= MinSampleRate &&
            info.sampleRate <= MaxSampleRate && info.blockAlign == qint64(info.channels) * info.bitsPerSample / 8 &&
            info.byteRate == info.sampleRate * info.blockAlign;

@@ -17,7 +17,7 @@ constexpr qint64 MinSampleRate = 8000;
 constexpr qint64 MaxSampleRate = 192000;
 
 // What the header of a WAV file says, read with 64-bit arithmetic and never
-// past the file's end. Only PCM WAV (8, 16 or 32 bits, 1 to 8 channels, whole
+// past the file's end. Only PCM WAV (8, 16, 24 or 32 bits, 1 to 8 channels, whole
 // sample frames, a byte rate that matches, a sample rate within the range
 // above) whose sound data lies within the file is playable; anything else is
 // silent and is never handed to the output.

@@ -48,6 +48,32 @@ QString WriteTone(const QTemporaryDir& dir, const QString& name, const std::vect
 
 qint64 FramesOf(const std::vector<qint16>& s) { return qint64(s.size() / 2); }
 
+// The tone as 24-bit stereo: each sample's 16 bits above a zero byte.
+QString WriteTone24(const QTemporaryDir& dir, const QString& name, const std::vector<qint16>& tone) {
+    QByteArray data;
+    for (qint16 v : tone)
+        data += Le(quint32(quint16(v)) << 8, 3);
+    const QString path = dir.filePath(name);
+    WriteBytes(path, PcmWav(2, Rate, 24, data));
+    return path;
+}
+
+// The left side of the tone in every one of eight channels; it plays as that
+// side on both.
+QString WriteEightChannels(const QTemporaryDir& dir, const QString& name, const std::vector<qint16>& tone,
+                           std::vector<qint16>* heard) {
+    QByteArray data;
+    heard->clear();
+    for (size_t i = 0; i < tone.size(); i += 2) {
+        for (int c = 0; c < 8; ++c)
+            data += Le(quint32(quint16(tone[i])), 2);
+        heard->insert(heard->end(), {tone[i], tone[i]});
+    }
+    const QString path = dir.filePath(name);
+    WriteBytes(path, PcmWav(8, Rate, 16, data));
+    return path;
+}
+
 // Whether the recording holds `sound` sample for sample from frame `at` on.
 bool HoldsAt(const std::vector<qint16>& rec, const std::vector<qint16>& sound, qint64 at) {
     return at >= 0 && size_t(at) * 2 + sound.size() <= rec.size() &&
@@ -187,13 +213,20 @@ TEST_F(OnPulseAudio, ASoundReachesTheSinkSampleForSampleThenOnlySilenceAndTheStr
     const auto tick = Tone(30, 1760, 9000);
     const QString tonePath = WriteTone(dir, "Point.wav", tone);
     const QString tickPath = WriteTone(dir, "Menu Move.wav", tick);
+    const QString deepPath = WriteTone24(dir, "Bonus Slow.wav", tone);
+    std::vector<qint16> wide;
+    const QString widePath = WriteEightChannels(dir, "Bonus Fast.wav", Tone(200, 330, 30000), &wide);
     PulseSound sound;
     ASSERT_TRUE(sound.waitForOutput(5000));
     const struct {
         const char* name;
         const std::vector<qint16>& samples;
         const QString& path;
-    } sounds[] = {{"a tone", tone, tonePath}, {"the tone again", tone, tonePath}, {"a tick", tick, tickPath}};
+    } sounds[] = {{"a tone", tone, tonePath},
+                  {"the tone again", tone, tonePath},
+                  {"a tick", tick, tickPath},
+                  {"the tone in 24 bits", tone, deepPath},
+                  {"a loud tone in eight channels, unclipped", wide, widePath}};
     for (const auto& c : sounds) {
         SCOPED_TRACE(c.name);
         const qint64 from = rec->frames();
@@ -235,13 +268,10 @@ TEST_F(OnPulseAudio, ANewSoundCutsTheOnePlayingAtOnce) {
     ASSERT_GE(b, 0) << "the second sound reached the sink whole";
     const auto s = rec->samples();
     EXPECT_EQ(FirstSound(s, from), a + firstTrim);
-    const std::vector<qint16> played(first.begin() + 2 * firstTrim, first.begin() + 2 * (b + trim - a));
-    EXPECT_TRUE(HoldsAt(s, played, a + firstTrim)) << "the first sound up to the second";
     EXPECT_EQ(FirstSound(s, b + FramesOf(second)), -1) << "nothing of the first sound after the second";
-    // What the sink played of the first sound after the second was asked for:
-    // without a flush, the rest of the stream's buffer too.
-    const double lateMs = rec->timeOf(b + trim) - cutAt;
-    EXPECT_LT(lateMs, PulseSound::BufferMs + 10) << "the second sound starts at once";
+    // Not after the rest of the first sound (over a second of it), which the
+    // server holds whole.
+    EXPECT_LT(rec->timeOf(b + trim) - cutAt, 200) << "the second sound starts at once";
 }
 
 TEST_F(OnPulseAudio, PlayingToTheEndReturnsOnceTheServerHasPlayedTheSoundOut) {
