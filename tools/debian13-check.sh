@@ -48,10 +48,14 @@ fail() {
 in_root() { chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
 in_src() { in_root sh -c "cd $src && JOBS=$jobs $1"; }
 
-mounts=(proc sys dev dev/pts var/cache/apt/archives)
+mounts=(proc sys dev dev/pts)
 pids=()
 cleanup() {
     set +e
+    # What this run fetched is kept for the next (a link is made whole or not at all).
+    for deb in "$root"/var/cache/apt/archives/*.deb; do
+        [ -f "$deb" ] && { ln "$deb" "$apt_cache/" 2>/dev/null || cp -n "$deb" "$apt_cache/"; }
+    done
     for pid in "${pids[@]}"; do kill -- "$pid" 2>/dev/null; done
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
         mountpoint -q "$root/${mounts[i]}" && umount -l "$root/${mounts[i]}"
@@ -80,8 +84,11 @@ mount -t proc proc "$root/proc"
 mount -t sysfs sys "$root/sys"
 mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
-mount --bind "$apt_cache" "$root/var/cache/apt/archives"
-echo "apt cache: $(find "$apt_cache" -name '*.deb' | wc -l) packages from earlier runs"
+# The root's apt starts from the packages earlier runs fetched, as links, so
+# that checks running at the same time never share apt's lock.
+find "$apt_cache" -maxdepth 1 -name '*.deb' -exec cp -l -t "$root/var/cache/apt/archives/" {} + 2>/dev/null ||
+    find "$apt_cache" -maxdepth 1 -name '*.deb' -exec cp -t "$root/var/cache/apt/archives/" {} +
+echo "apt cache: $(find "$apt_cache" -maxdepth 1 -name '*.deb' | wc -l) packages from earlier runs"
 
 phase "the README's set-up line"
 # The first line of the README's first sh block, typed as written; apt's
