@@ -10,6 +10,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace scrubbix {
 
@@ -159,13 +160,16 @@ void PulseSound::Output::feed(size_t bytes) {
     // With a pre-buffer (a buffer setting not the game's own), a stream that
     // runs dry stops and waits to fill again, and the server asks for nothing
     // more: silence keeps it going until the sound is played out.
-    if (attr->prebuf > 0 && bytes >= frameBytes) {
-        const size_t silence = bytes / frameBytes * frameBytes;
-        if (pa_stream_write(stream, QByteArray(qsizetype(silence), '\0').constData(), silence, nullptr, 0,
-                            PA_SEEK_RELATIVE) == 0) {
-            padded += silence;
-            bytes -= silence;
-        }
+    while (attr->prebuf > 0 && bytes >= frameBytes) {
+        void* data = nullptr;
+        size_t size = bytes;
+        if (pa_stream_begin_write(stream, &data, &size) < 0 || !data || size < frameBytes)
+            break;
+        size = size / frameBytes * frameBytes;
+        std::memset(data, 0, size);
+        pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE);
+        padded += size;
+        bytes -= std::min(bytes, size);
     }
     // All of the sound is with the server. Once it asks for three buffers
     // again, it has played everything and the sound card its last buffer too
@@ -186,12 +190,16 @@ void PulseSound::Output::begin() {
     // The whole sound at once: a server that reads more than it asked for
     // (PipeWire's first cycle after a start takes its whole quantum) would
     // otherwise run ahead of it, and what comes later would never be heard.
+    // (Up to half the server's most for a stream: a long sound's rest follows
+    // as the server asks for it.)
     constexpr size_t frameBytes = sizeof(qint16) * Voice::OutputChannels;
+    const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream);
+    const size_t most = attr ? size_t(attr->maxlength) / 2 : 0;
     const size_t writable = pa_stream_writable_size(stream);
-    feed(std::max(writable == size_t(-1) ? 0 : writable, size_t(voice.framesLeft()) * frameBytes));
+    feed(std::max(writable == size_t(-1) ? 0 : writable, std::min(size_t(voice.framesLeft()) * frameBytes, most)));
     cork(false);
     // A sound shorter than a pre-buffer would wait for more for good.
-    if (const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream); attr && attr->prebuf > 0) {
+    if (attr && attr->prebuf > 0) {
         if (pa_operation* op = pa_stream_trigger(stream, nullptr, nullptr))
             pa_operation_unref(op);
     }

@@ -26,7 +26,7 @@ if [ "${SCRUBBIX_TEST_LOCALES:-0}" = 1 ] || [ "${SCRUBBIX_SOUND_TOOLS:-0}" = 1 ]
   packages+=(pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon)
 fi
 if [ "${SCRUBBIX_SOUND_TOOLS:-0}" = 1 ]; then
-  packages+=(python3)
+  packages+=(python3 python3-numpy)
 fi
 # make fuzz: clang 14 and its libFuzzer and sanitizer runtimes.
 if [ "${SCRUBBIX_FUZZ_TOOLS:-0}" = 1 ]; then

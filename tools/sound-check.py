@@ -1,35 +1,41 @@
 #!/usr/bin/env python3
 """Listens to the game's sounds as a player hears them.
 
-Starts its own PulseAudio with a null sink, an Xvfb with openbox, and the game
-(copied with its data folders into a scratch folder); drives the real window
-with xdotool and records the sink's monitor with parecord. The recording is
-cut into tenths of a second; a tenth is sound when its peak passes 0.02, and a
-run of such tenths is a burst. Sound starts are found in hundredths (sound
-after at least 20 ms of silence), each matched to the file it sounds like.
+Starts its own sound server with a null sink (PulseAudio, or with --server
+pipewire PipeWire with its PulseAudio service and WirePlumber on a private
+D-Bus), an Xvfb with openbox, and the game (copied with its data folders into
+a scratch folder); drives the real window with xdotool and records the sink's
+monitor with parecord. Each sound's start is found by matching the recording
+against the game's own sound files (normalised cross-correlation of each
+file's opening): a start is where the recording holds a file's opening, and
+it names the file. A sound is heard whole when the recording holds the whole
+file from there, or cut when the next sound starts before its end.
 
-  1. 20 hovers 1 s apart (START GAME, HIGH SCORE in turn): 20 bursts;
+  1. 20 hovers 1 s apart (START GAME, HIGH SCORE in turn): 20 starts;
   2. 20 hovers 150 ms apart: 20 starts;
   3. PLAY_SECONDS (60) of play, steered by looking at the window: the stains
      wiped (seen on the screen) against the sounds heard, by file;
   4. the QUIT click, in a fresh start of the game: heard whole (0.13 s)
      before the window closes;
   5. the sound server killed while the game runs (hovers go on, nothing
-     hangs), then started again: heard again.
-It also reports the median latency hover -> first audible sample (measured
-from before the hover is sent, so an upper bound), the game's CPU share idle
-in the menu with the server running, and its resident memory.
+     hangs), then started again: 6 hovers, beginning on the button that is
+     not lit, heard again.
+It also reports the median latency hover -> sound start (measured from
+before the hover is sent, so an upper bound), the game's CPU share idle in
+the menu with the server running, and its resident memory.
 
-  tools/sound-check.py [PROGRAM]     PROGRAM: build/scrubbix by default
+  tools/sound-check.py [--server pulseaudio|pipewire] [PROGRAM]
+      PROGRAM: build/scrubbix by default
 
-Run by hand (not by make test); takes about two minutes. Needs
-pulseaudio, pulseaudio-utils, Xvfb, openbox, xdotool, x11-utils, imagemagick.
+Run by hand (not by make test); takes about two minutes. Needs the servers,
+pulseaudio-utils, python3-numpy, Xvfb, openbox, xdotool, x11-utils and
+imagemagick (SCRUBBIX_SOUND_TOOLS=1 tools/install-deps.sh).
 Environment: DISPLAY_NUMBER (91), PLAY_SECONDS (60), KEEP (a folder to keep the
-recording in), PILOT_LOG=1 (only the play, with each look of the pilot logged).
-The files are told apart by pitch alone, so the names given to sounds cut
-short are a guess.
+recordings of the play and of the last part in), PILOT_LOG=1 (only the play, with each look of the pilot logged).
 """
 
+
+import argparse
 import os
 import runpy
 import shutil
@@ -43,6 +49,8 @@ import threading
 import time
 import types
 import wave
+
+import numpy as np
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the tools
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -111,104 +119,114 @@ class Recorder:
             self.proc.kill()
 
 
-def peaks(samples, step):
-    return [max((abs(x) for x in samples[i:i + step]), default=0) for i in range(0, len(samples), step)]
-
-
-def bursts(samples):
-    """(start, end) in seconds of each run of sound tenths."""
-    out, start = [], None
-    tenths = peaks(samples, RATE // 10)
-    for i, p in enumerate(tenths + [0]):
-        if p > THRESHOLD and start is None:
-            start = i
-        elif p <= THRESHOLD and start is not None:
-            out.append((start / 10, i / 10))
-            start = None
-    return out
-
-
-def starts(samples):
-    """(onset, end) in seconds of each sound that begins after 20 ms of silence."""
-    out, quiet, onset = [], 2, None
-    hundredths = peaks(samples, RATE // 100)
-    for i, p in enumerate(hundredths + [0, 0, 0]):
-        if p > THRESHOLD:
-            if quiet >= 2:
-                # the first loud sample of this hundredth
-                seg = samples[i * RATE // 100:(i + 1) * RATE // 100]
-                first = next(k for k, x in enumerate(seg) if abs(x) > THRESHOLD)
-                if onset is not None:
-                    out.append((onset, last_loud))
-                onset = (i * RATE // 100 + first) / RATE
-            quiet = 0
-            last_loud = (i + 1) / 100
-        else:
-            quiet += 1
-    if onset is not None:
-        out.append((onset, last_loud))
-    return out
-
-
-def zcr(samples, a, b):
-    seg = samples[a:b]
-    if len(seg) < 2:
-        return 0.0
-    return sum(1 for i in range(1, len(seg)) if (seg[i - 1] < 0) != (seg[i] < 0)) * RATE / len(seg) / 2
-
-
 class Library:
-    """The game's sound files, each told by its pitch in its first 0.15 s."""
+    """The game's sound files; a start in a recording is where it holds the
+    opening of one of them."""
+
+    OPENING = RATE * 3 // 100  # 30 ms: enough to tell the files apart
+    # The opening is taken this far into a file, and a sound is compared from
+    # there on: a server's monitor may leave out the first few milliseconds
+    # of a stream that starts (PulseAudio's null sink, up to 5 ms).
+    SKIP = RATE // 100
+    MATCH = 0.9  # normalised correlation of an opening heard
 
     def __init__(self, folder):
-        self.sounds = {}
+        self.sounds = {}  # name -> samples from the first audible one on
         for name in sorted(os.listdir(folder)):
             if not name.endswith(".wav"):
                 continue
             with wave.open(os.path.join(folder, name)) as w:
                 n = w.getnframes()
-                data = struct.unpack(f"<{n}h", w.readframes(n))
-            loud = [i for i, x in enumerate(data) if abs(x) > THRESHOLD]
-            audible = (loud[-1] - loud[0]) / RATE if loud else 0.0
-            self.sounds[name[:-4]] = (audible, self.features(data, n))
+                data = np.frombuffer(w.readframes(n), dtype="<i2").astype(np.float64)
+                if w.getnchannels() > 1:
+                    data = data.reshape(-1, w.getnchannels()).mean(axis=1)
+            loud = np.nonzero(np.abs(data) > THRESHOLD)[0]
+            if len(loud):
+                self.sounds[name[:-4]] = data[loud[0]:loud[-1] + 1]
+
+    def length(self, name):
+        return len(self.sounds[name]) / RATE
 
     @staticmethod
-    def features(data, n):
-        w = RATE // 20
-        return [zcr(data, k * w, min(n, (k + 1) * w)) for k in range(3) if k * w + w // 2 <= n]
+    def correlation(x, template):
+        """The normalised cross-correlation of the template at every place of x."""
+        n = len(x) + len(template)
+        size = 1 << (n - 1).bit_length()
+        num = np.fft.irfft(np.fft.rfft(x, size) * np.conj(np.fft.rfft(template, size)), size)[:len(x) - len(template) + 1]
+        energy = np.concatenate(([0.0], np.cumsum(x * x)))
+        window = energy[len(template):] - energy[:-len(template)]
+        return num / (np.sqrt(np.maximum(window, 1e-9)) * np.linalg.norm(template))
 
-    def name(self, samples, onset, end):
-        a, b = int(onset * RATE), int(end * RATE)
-        f = self.features(samples[a:b], b - a)
-        if not f:
-            return "?"
-        best, best_d = "?", None
-        for name, (_, g) in self.sounds.items():
-            k = min(len(f), len(g))
-            d = sum(abs(f[i] - g[i]) / (g[i] + 100) for i in range(k)) / k
-            if best_d is None or d < best_d:
-                best, best_d = name, d
-        return best
+    @staticmethod
+    def matches(heard, sound):
+        """Whether the heard stretch is the sound's start over its length."""
+        n = min(len(heard), len(sound))
+        if n == 0:
+            return False
+        h, w = heard[:n], sound[:n]
+        return float(np.dot(h, w)) / (np.linalg.norm(h) * np.linalg.norm(w) + 1e-9) > Library.MATCH
+
+    def find(self, samples):
+        """(onset, end, name, whole) in seconds from the recording's start for
+        each sound start, in time order; end is where the file's audible part
+        ends or the next sound starts, whole whether the recording holds the
+        file over that stretch."""
+        x = np.asarray(samples, dtype=np.float64)
+        hits = []
+        for name, sound in self.sounds.items():
+            template = sound[self.SKIP:self.SKIP + self.OPENING]
+            if len(x) <= len(template) or len(template) < self.OPENING // 2:
+                continue
+            c = self.correlation(x, template)
+            for at in np.nonzero(c > self.MATCH)[0]:
+                lo, hi = max(0, at - len(template) // 2), at + len(template) // 2
+                if c[at] == c[lo:hi].max() and at >= self.SKIP:
+                    hits.append((int(at) - self.SKIP, -c[at], name))
+        # Where several files' openings match at one place, the best one; an
+        # opening heard inside a sound that goes on as its file is part of it
+        # (the files share some of their notes).
+        starts = []
+        for at, _, name in sorted(hits):
+            if starts:
+                last_at, last_name = starts[-1]
+                if at - last_at < self.OPENING:
+                    continue
+                last = self.sounds[last_name]
+                if at < last_at + len(last) and self.matches(x[last_at + self.SKIP:at + self.OPENING],
+                                                             last[self.SKIP:]):
+                    continue
+            starts.append((at, name))
+        found = []
+        for k, (at, name) in enumerate(starts):
+            sound = self.sounds[name]
+            end = min(at + len(sound), starts[k + 1][0] if k + 1 < len(starts) else len(x))
+            found.append((at / RATE, end / RATE, name, self.matches(x[at + self.SKIP:end], sound[self.SKIP:])))
+        return found
 
 
 class World:
-    def __init__(self, program):
+    def __init__(self, program, server):
         self.work = tempfile.mkdtemp(prefix="sound-check-")
         self.procs = []
+        self.kind = server
         runtime = os.path.join(self.work, "runtime")
         home = os.path.join(self.work, "home")
         os.makedirs(runtime, mode=0o700)
         os.makedirs(home)
         self.display = f":{os.environ.get('DISPLAY_NUMBER', '91')}"
         self.env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=home, DISPLAY=self.display,
-                        PULSE_SERVER=f"unix:{runtime}/pulse/native")
-        self.env.pop("PULSE_SINK", None)
+                        XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_STATE_HOME=os.path.join(home, "state"),
+                        PULSE_SERVER=f"unix:{runtime}/pulse/native",
+                        DBUS_SESSION_BUS_ADDRESS=f"unix:path={runtime}/bus")
+        for name in ("PULSE_SINK", "PULSE_LATENCY_MSEC", "PIPEWIRE_REMOTE"):
+            self.env.pop(name, None)
         os.environ["DISPLAY"] = self.display  # for the screenshots of play-check.py
-        self.server_cmd = ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-                           "--log-target=stderr", "-L", "module-native-protocol-unix",
-                           "-L", "module-null-sink sink_name=check rate=44100"]
-        self.server = self.spawn(self.server_cmd)
-        self.wait_for(["pactl", "info"], "the sound server")
+        if server == "pipewire":
+            # WirePlumber needs a session bus; it stays when the server is killed.
+            self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address=unix:path={runtime}/bus"])
+            self.wait_for(["test", "-S", f"{runtime}/bus"], "the D-Bus session bus")
+        self.server = []
+        self.start_server()
         self.spawn(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"])
         self.wait_for(["xdotool", "getmouselocation"], "the X server")
         self.spawn(["openbox"])
@@ -223,13 +241,35 @@ class World:
         self.program = os.path.join(self.game_dir, os.path.basename(program))
 
     def stop_server(self):
-        self.server.kill()
-        self.server.wait()
-        self.procs.remove(self.server)
+        for p in reversed(self.server):
+            p.kill()
+            p.wait()
+            self.procs.remove(p)
+        self.server = []
 
     def start_server(self):
-        self.server = self.spawn(self.server_cmd)
-        self.wait_for(["pactl", "info"], "the sound server")
+        if self.kind == "pulseaudio":
+            self.server = [self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                                       "--log-target=stderr", "-L", "module-native-protocol-unix",
+                                       "-L", "module-null-sink sink_name=check rate=44100"])]
+            self.wait_for(["pactl", "info"], "the sound server")
+            return
+        runtime = self.env["XDG_RUNTIME_DIR"]
+        self.server = [self.spawn(["pipewire"])]
+        self.wait_for(["test", "-S", f"{runtime}/pipewire-0"], "pipewire")
+        self.server += [self.spawn(["wireplumber"]), self.spawn(["pipewire-pulse"])]
+        self.wait_for(["pactl", "info"], "pipewire-pulse")
+        subprocess.run(["pactl", "load-module", "module-null-sink", "sink_name=check", "rate=48000", "channels=2"],
+                       env=self.env, check=True, capture_output=True)
+        # WirePlumber may choose another sink first; the game plays to the default one.
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            subprocess.run(["pactl", "set-default-sink", "check"], env=self.env, capture_output=True)
+            out = subprocess.run(["pactl", "get-default-sink"], env=self.env, capture_output=True, text=True).stdout
+            if out.strip() == "check":
+                return
+            time.sleep(0.1)
+        sys.exit("sound-check: the null sink did not become the default")
 
     def spawn(self, cmd):
         p = subprocess.Popen(cmd, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -293,11 +333,13 @@ def resident_mb(pid):
     return 0.0
 
 
-def hovers(world, origin, count, spacing):
-    """Hovers START GAME and HIGH SCORE in turn; the monotonic time before each."""
+def hovers(world, origin, count, spacing, first=START_GAME):
+    """Hovers START GAME and HIGH SCORE in turn, from `first` on; the monotonic
+    time before each."""
     times = []
+    order = (START_GAME, HIGH_SCORE) if first == START_GAME else (HIGH_SCORE, START_GAME)
     for i in range(count):
-        place = (START_GAME, HIGH_SCORE)[i % 2]
+        place = order[i % 2]
         due = (times[0] if times else time.monotonic()) + i * spacing
         while time.monotonic() < due:
             time.sleep(0.002)
@@ -306,16 +348,9 @@ def hovers(world, origin, count, spacing):
     return times
 
 
-def whole(library, samples, found, name=None):
-    """How many of the starts were heard as long as their file's audible part,
-    or until the next sound started."""
-    n = 0
-    for k, (onset, end) in enumerate(found):
-        length = library.sounds.get(name or library.name(samples, onset, end), (0.0, None))[0]
-        cut = k + 1 < len(found) and found[k + 1][0] < onset + length + 0.01
-        if cut or end - onset >= length - 0.01:
-            n += 1
-    return n
+def whole(found):
+    """How many of the starts were heard whole, or until the next sound started."""
+    return sum(1 for _, _, _, w in found if w)
 
 
 def latencies(onsets, times):
@@ -468,10 +503,26 @@ def decide(player, stain):
     return ("Down" if ty > py else "Up"), ("at", 1, ty, horizontal)
 
 
+def keep(name, samples):
+    """Writes samples into the KEEP folder, when one is given."""
+    if not os.environ.get("KEEP"):
+        return
+    os.makedirs(os.environ["KEEP"], exist_ok=True)
+    with wave.open(os.path.join(os.environ["KEEP"], name), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(struct.pack(f"<{len(samples)}h", *samples))
+
+
 def main():
-    program = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "scrubbix"))
+    parser = argparse.ArgumentParser(description="Listens to the game's sounds as a player hears them.")
+    parser.add_argument("--server", choices=("pulseaudio", "pipewire"), default="pulseaudio")
+    parser.add_argument("program", nargs="?", default=os.path.join(ROOT, "build", "scrubbix"))
+    args = parser.parse_args()
+    program = os.path.realpath(args.program)
     play_seconds = float(os.environ.get("PLAY_SECONDS", "60"))
-    world = World(program)
+    world = World(program, args.server)
     library = Library(os.path.join(world.game_dir, "Sounds"))
     rec = Recorder(world.env, "check.monitor")
     rec.wait_running()
@@ -492,16 +543,15 @@ def main():
             time.sleep(1)
             samples = rec.samples(times[0] - 0.2, times[-1] + 0.8)
             base = times[0] - 0.2
-            b = bursts(samples)
-            found = starts(samples)
-            s = [(o + base, e + base) for o, e in found]
-            lat = latencies([o for o, _ in s], times)
-            report[f"{count} hovers {int(spacing * 1000)} ms apart: bursts / starts heard / heard whole or cut"] = \
-                f"{len(b)} / {len(s)} / {whole(library, samples, found, 'Menu Move')}"
+            found = library.find(samples)
+            moves = [f for f in found if f[2] == "Menu Move"]
+            lat = latencies([o + base for o, _, _, _ in moves], times)
+            report[f"{count} hovers {int(spacing * 1000)} ms apart: starts heard / Menu Move / heard whole or cut"] = \
+                f"{len(found)} / {len(moves)} / {whole(moves)}"
             if lat:
                 report[f"{count} hovers {int(spacing * 1000)} ms apart: latency median, max ms"] = \
                     f"{1000 * statistics.median(lat):.0f}, {1000 * max(lat):.0f} ({len(lat)} measured)"
-            log(f"{count} hovers {spacing} s apart: {len(b)} bursts, {len(s)} starts")
+            log(f"{count} hovers {spacing} s apart: {len(found)} starts")
 
         # Play: START GAME, then steer for a minute.
         world.xdotool("mousemove", str(origin[0] + 5), str(origin[1] + 5))
@@ -523,15 +573,14 @@ def main():
             f"{100 * (cpu_seconds(game.pid) - c0) / (play_end - play_start):.1f}"
         time.sleep(2)
         samples = rec.samples(play_start, play_end + 1.5)
+        keep("play.wav", samples)
         heard = {}
-        found = starts(samples)
+        found = library.find(samples)
         report[f"{play_seconds:.0f} s of play: starts heard / heard whole or cut"] = \
-            f"{len(found)} / {whole(library, samples, found)}"
-        for onset, end in found:
-            name = library.name(samples, onset, end)
+            f"{len(found)} / {whole(found)}"
+        for _, _, name, _ in found:
             heard[name] = heard.get(name, 0) + 1
         report[f"{play_seconds:.0f} s of play: stains wiped (seen)"] = str(pilot.wiped)
-        report[f"{play_seconds:.0f} s of play: bursts"] = str(len(bursts(samples)))
         report[f"{play_seconds:.0f} s of play: starts heard, by file"] = \
             ", ".join(f"{n} {k}" for k, n in sorted(heard.items())) or "none"
         log(f"play: {pilot.wiped} stains wiped, heard {heard}")
@@ -551,12 +600,11 @@ def main():
         closed = time.monotonic()
         time.sleep(0.5)
         samples = rec.samples(clicked - 0.05, closed + 0.4)
-        s = [(o + clicked - 0.05, e + clicked - 0.05) for o, e in starts(samples)]
+        s = [(o + clicked - 0.05, e + clicked - 0.05, w) for o, e, n, w in library.find(samples) if n == "Menu Click"]
         if s:
-            onset, end = s[0]
-            # Heard whole: as long as the file's audible part (within the hundredths
-            # the starts are cut in), and over before the game had ended.
-            heard_whole = end - onset >= library.sounds["Menu Click"][0] - 0.01 and end <= closed + 0.01
+            onset, end, complete = s[0]
+            # Heard whole: the recording holds the whole file, over before the game had ended.
+            heard_whole = complete and end - onset >= library.length("Menu Click") - 0.001 and end <= closed + 0.01
             report["QUIT click: heard, length, ended before the window closed"] = \
                 f"yes, {1000 * (end - onset):.0f} ms, {'yes' if heard_whole else 'no'} " \
                 f"(closed {1000 * (closed - clicked):.0f} ms after the click)"
@@ -576,23 +624,20 @@ def main():
         rec = Recorder(world.env, "check.monitor")
         rec.wait_running()
         time.sleep(3)  # a new connection is tried at most every 3 s
-        times = hovers(world, origin, 6, 1.0)
+        # The pointer rests on START GAME since the hovers while the server was
+        # gone, so it is lit: the hovers begin on HIGH SCORE.
+        times = hovers(world, origin, 6, 1.0, first=HIGH_SCORE)
         time.sleep(0.5)
         samples = rec.samples(times[0] - 0.1, times[-1] + 0.5)
-        report["server back: bursts in 6 hovers 1 s apart"] = str(len(bursts(samples)))
+        found = library.find(samples)
+        report["server back: starts heard in 6 hovers 1 s apart / heard whole"] = f"{len(found)} / {whole(found)}"
         game.terminate()
         game.wait(10)
     finally:
         rec.stop()
-        if os.environ.get("KEEP"):
-            os.makedirs(os.environ["KEEP"], exist_ok=True)
-            with wave.open(os.path.join(os.environ["KEEP"], "recording.wav"), "wb") as w:
-                w.setnchannels(1)
-                w.setsampwidth(2)
-                w.setframerate(RATE)
-                w.writeframes(bytes(rec.data))
+        keep("recording.wav", struct.unpack(f"<{len(rec.data) // 2}h", bytes(rec.data[:len(rec.data) // 2 * 2])))
         world.close()
-    print(f"sound-check of {program} ({time.monotonic() - started:.0f} s):")
+    print(f"sound-check of {program} on {args.server} ({time.monotonic() - started:.0f} s):")
     for k, v in report.items():
         print(f"  {k:70} {v}")
     return 0
