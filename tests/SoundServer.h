@@ -340,7 +340,8 @@ private:
             self->samples_.resize(old + size / 2, 0); // a hole reads as silence
             if (bytes)
                 std::memcpy(self->samples_.data() + old, bytes, size / 2 * 2);
-            const double zero = now - double(self->samples_.size() / 2) * 1000.0 / Rate;
+            const double frames = double(self->samples_.size()) / 2; // whole frames: samples come in pairs
+            const double zero = now - frames * 1000.0 / Rate;
             if (old == 0 || zero < self->zeroMs_)
                 self->zeroMs_ = zero;
             pa_stream_drop(s);

@@ -41,7 +41,7 @@ std::vector<qint16> Tone(int ms, double hz, int amplitude) {
 // The tone as a sound file the game plays.
 QString WriteTone(const QTemporaryDir& dir, const QString& name, const std::vector<qint16>& tone) {
     QByteArray data(reinterpret_cast<const char*>(tone.data()), qsizetype(tone.size() * 2));
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     WriteBytes(path, PcmWav(2, Rate, 16, data));
     return path;
 }
@@ -53,7 +53,7 @@ QString WriteTone24(const QTemporaryDir& dir, const QString& name, const std::ve
     QByteArray data;
     for (qint16 v : tone)
         data += Le(quint32(quint16(v)) << 8, 3);
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     WriteBytes(path, PcmWav(2, Rate, 24, data));
     return path;
 }
@@ -69,7 +69,7 @@ QString WriteEightChannels(const QTemporaryDir& dir, const QString& name, const 
             data += Le(quint32(quint16(tone[i])), 2);
         heard->insert(heard->end(), {tone[i], tone[i]});
     }
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     WriteBytes(path, PcmWav(8, Rate, 16, data));
     return path;
 }
