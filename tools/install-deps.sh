@@ -21,9 +21,24 @@ if [ "${SCRUBBIX_PACKAGE_TOOLS:-0}" = 1 ]; then
 fi
 # The sound tests start their own PulseAudio, and PipeWire with its PulseAudio
 # service and WirePlumber on a private D-Bus, and record their sinks;
-# tools/sound-check.py does the same by hand.
+# tools/sound-check.py does the same by hand. A desktop that already has one
+# of the two servers keeps it alone, as the other would start beside it in
+# every session of its users: there the other server's tests are skipped. CI
+# and a machine with neither get both.
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
 if [ "${SCRUBBIX_TEST_LOCALES:-0}" = 1 ] || [ "${SCRUBBIX_SOUND_TOOLS:-0}" = 1 ]; then
-  packages+=(pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon)
+  packages+=(pulseaudio-utils dbus-daemon)
+  pulse=(pulseaudio)
+  pipewire=(pipewire pipewire-bin pipewire-pulse wireplumber)
+  if [ "${CI:-}" = true ]; then
+    packages+=("${pulse[@]}" "${pipewire[@]}")
+  elif installed pipewire-pulse; then
+    packages+=("${pipewire[@]}")
+  elif installed pulseaudio; then
+    packages+=("${pulse[@]}")
+  else
+    packages+=("${pulse[@]}" "${pipewire[@]}")
+  fi
 fi
 if [ "${SCRUBBIX_SOUND_TOOLS:-0}" = 1 ]; then
   packages+=(python3 python3-numpy)
@@ -36,9 +51,7 @@ packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
