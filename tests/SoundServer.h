@@ -321,12 +321,12 @@ private:
         auto* self = static_cast<SinkRecorder*>(data);
         if (pa_context_get_state(c) != PA_CONTEXT_READY || self->stream_)
             return;
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, Rate, 2};
-        self->stream_ = pa_stream_new(c, "scrubbix test monitor", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16LE, Rate, 2};
+        self->stream_ = pa_stream_new(c, "scrubbix test monitor", &format, nullptr);
         pa_stream_set_read_callback(self->stream_, OnRead, self);
         pa_buffer_attr attr{};
         attr.maxlength = quint32(-1);
-        attr.fragsize = quint32(pa_usec_to_bytes(5000, &spec));
+        attr.fragsize = quint32(pa_usec_to_bytes(5000, &format));
         pa_stream_connect_record(self->stream_, self->source_.constData(), &attr, PA_STREAM_ADJUST_LATENCY);
     }
     static void OnRead(pa_stream* s, size_t, void* data) {
