@@ -54,15 +54,12 @@ const char* const Usage = "Usage: scrubbix [--help | --version]\n"
 } // namespace
 
 CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv) {
-    CommandLineAnswer answer;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help") {
+        if (arg == "--help")
             return {false, 0, Usage, {}};
-        }
-        if (arg == "--version") {
+        if (arg == "--version")
             return {false, 0, "Scrubbix! " SCRUBBIX_VERSION "\n", {}};
-        }
         if (arg.size() < 2 || arg[0] != '-' || arg == "--")
             continue; // not an option: not read
         // Qt takes each of its options with one dash or two, its styles also as -style=name.
@@ -75,11 +72,9 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv) {
         }
         if (Among(QtFlags, name) || name == "qmljsdebugger")
             continue;
-        answer = {
-            false, 2, {}, "scrubbix: unknown option '" + std::string(arg) + "'\nTry 'scrubbix --help' for more.\n"};
-        return answer;
+        return {false, 2, {}, "scrubbix: unknown option '" + std::string(arg) + "'\nTry 'scrubbix --help' for more.\n"};
     }
-    return answer;
+    return {};
 }
 
 } // namespace scrubbix
