@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Files.h"
+
 #include <QString>
 #include <exception>
 
@@ -29,7 +31,7 @@ public:
     // (carried as U+DC80..U+DCFF, see FileNameText) each as U+FFFD.
     static QString ShownFileName(QString path) {
         for (qsizetype i = 0; i < path.size(); ++i)
-            if (path[i].unicode() >= 0xDC80 && path[i].unicode() <= 0xDCFF && !(i > 0 && path[i - 1].isHighSurrogate()))
+            if (CarriesNameByte(path, i))
                 path[i] = QChar::ReplacementCharacter;
         return path;
     }

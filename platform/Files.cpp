@@ -2,8 +2,6 @@
 
 #include "platform/Error.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -61,11 +59,9 @@ QByteArray FileNameBytes(const QString& text) {
     bytes.reserve(text.size());
     qsizetype run = 0; // start of the run of ordinary characters not yet added
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool pairedLow = i > 0 && QChar::isHighSurrogate(text[i - 1].unicode());
-        if (c >= 0xDC80 && c <= 0xDCFF && !pairedLow) {
+        if (CarriesNameByte(text, i)) {
             bytes += QStringView(text).sliced(run, i - run).toUtf8();
-            bytes += char(c - 0xDC00);
+            bytes += char(text[i].unicode() - 0xDC00);
             run = i + 1;
         }
     }
@@ -73,9 +69,13 @@ QByteArray FileNameBytes(const QString& text) {
     return bytes;
 }
 
+bool IsFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(FileNameBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool MakeFolders(const QString& folder) {
     const QByteArray path = FileNameBytes(folder);
-    struct stat st {};
     for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
         const QByteArray part = end < 0 ? path : path.left(end);
         if (!part.isEmpty() && ::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
@@ -83,7 +83,7 @@ bool MakeFolders(const QString& folder) {
         if (end < 0)
             break;
     }
-    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return IsFolder(folder);
 }
 
 FileCalls SystemFileCalls() {

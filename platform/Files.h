@@ -15,6 +15,15 @@ namespace scrubbix {
 // name from the environment is used as it is and never as a look-alike.
 QString FileNameText(const QByteArray& bytes);
 QByteArray FileNameBytes(const QString& text);
+// Whether text[i] carries such a byte: one of U+DC80..U+DCFF that is not the
+// low half of a pair.
+inline bool CarriesNameByte(QStringView text, qsizetype i) {
+    const char16_t c = text[i].unicode();
+    return c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && QChar::isHighSurrogate(text[i - 1].unicode()));
+}
+
+// Whether a folder is there (a link to one counts).
+bool IsFolder(const QString& path);
 
 // Makes a folder and the folders on its way, as mkdir -p does; true when it is there.
 bool MakeFolders(const QString& folder);

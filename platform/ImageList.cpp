@@ -44,16 +44,14 @@ void ImageList::loadBitmap(const QString& name, const QString& path) {
     QString keptFor;
     if (const Kept* kept = kept_.find(path)) {
         if (kept->picture.isNull())
-            throw GameError(kept->error);
+            throw GameError(BitmapNotValid(path));
         picture = kept->picture;
         keptFor = path;
     } else {
         FileStamp stamp;
         picture = ReadBitmapFile(path, &stamp);
         if (picture.isNull()) {
-            Kept failed;
-            failed.error = BitmapNotValid(path);
-            kept_.keep(path, stamp, std::move(failed));
+            kept_.keep(path, stamp, Kept());
             throw GameError(BitmapNotValid(path));
         }
         Kept loaded;

@@ -36,8 +36,7 @@ public:
 private:
     // A file's picture as last read, kept while the file is unchanged.
     struct Kept {
-        QImage picture; // null: the file is no bitmap, and `error` says so
-        QString error;
+        QImage picture;  // null: the file is no bitmap
         QImage drawable; // the picture keyed as last refreshed
         bool keyedTransparent = false;
         QRgb key = 0;

@@ -29,11 +29,6 @@ QString DataPath(const QString& appDir, const QString& relativePath) {
 
 namespace {
 
-bool IsFolder(const QString& path) {
-    struct stat st {};
-    return ::stat(FileNameBytes(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(u'/')); }
 
 } // namespace

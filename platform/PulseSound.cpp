@@ -29,6 +29,7 @@ struct PulseSound::Output {
     size_t padded = 0;         // silence written since the last sound's end
     QElapsedTimer lastAttempt; // connections are tried at most every RetryMs
     static constexpr qint64 RetryMs = 3000;
+    static constexpr size_t FrameBytes = sizeof(qint16) * Voice::OutputChannels;
 
     void connect();
     void drop();
@@ -139,20 +140,19 @@ void PulseSound::Output::connect() {
 void PulseSound::Output::feed(size_t bytes) {
     if (state != State::Ready || !stream)
         return;
-    constexpr size_t frameBytes = sizeof(qint16) * Voice::OutputChannels;
     const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream);
-    while (voice.playing() && bytes >= frameBytes) {
+    while (voice.playing() && bytes >= FrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
         if (pa_stream_begin_write(stream, &data, &size) < 0 || !data)
             return;
-        const qint64 frames = voice.fill(static_cast<qint16*>(data), qint64(size / frameBytes));
+        const qint64 frames = voice.fill(static_cast<qint16*>(data), qint64(size / FrameBytes));
         if (frames <= 0) {
             pa_stream_cancel_write(stream);
             break;
         }
-        pa_stream_write(stream, data, size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
-        bytes -= std::min(bytes, size_t(frames) * frameBytes);
+        pa_stream_write(stream, data, size_t(frames) * FrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+        bytes -= std::min(bytes, size_t(frames) * FrameBytes);
         padded = 0;
     }
     if (voice.playing() || corked || heardToEnd == generation || !attr)
@@ -160,12 +160,12 @@ void PulseSound::Output::feed(size_t bytes) {
     // With a pre-buffer (a buffer setting not the game's own), a stream that
     // runs dry stops and waits to fill again, and the server asks for nothing
     // more: silence keeps it going until the sound is played out.
-    while (attr->prebuf > 0 && bytes >= frameBytes) {
+    while (attr->prebuf > 0 && bytes >= FrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
-        if (pa_stream_begin_write(stream, &data, &size) < 0 || !data || size < frameBytes)
+        if (pa_stream_begin_write(stream, &data, &size) < 0 || !data || size < FrameBytes)
             break;
-        size = size / frameBytes * frameBytes;
+        size = size / FrameBytes * FrameBytes;
         std::memset(data, 0, size);
         pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE);
         padded += size;
@@ -192,11 +192,10 @@ void PulseSound::Output::begin() {
     // otherwise run ahead of it, and what comes later would never be heard.
     // (Up to half the server's most for a stream: a long sound's rest follows
     // as the server asks for it.)
-    constexpr size_t frameBytes = sizeof(qint16) * Voice::OutputChannels;
     const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream);
     const size_t most = attr ? size_t(attr->maxlength) / 2 : 0;
     const size_t writable = pa_stream_writable_size(stream);
-    feed(std::max(writable == size_t(-1) ? 0 : writable, std::min(size_t(voice.framesLeft()) * frameBytes, most)));
+    feed(std::max(writable == size_t(-1) ? 0 : writable, std::min(size_t(voice.framesLeft()) * FrameBytes, most)));
     cork(false);
     // A sound shorter than a pre-buffer would wait for more for good.
     if (attr && attr->prebuf > 0) {

@@ -4,7 +4,6 @@
 #include "platform/Files.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <memory>
 
