@@ -82,6 +82,8 @@ dev-deps:
 
 # The project's own code, from the one folder list; build folders and generated code stay out.
 OWN_DIRS := $(strip $(shell sed -n -e 's/\#.*//' -e 's/[: ].*//' -e '/[a-z]/p' folders.txt))
+# The same folders as one pattern: $(CURDIR)/(platform|...)/
+OWN_PATH := ^$(CURDIR)/($(subst $(eval) ,|,$(OWN_DIRS)))/
 OWN_SOURCES = $(shell find $(OWN_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 
 format: dev-deps
@@ -107,9 +109,9 @@ format-check: dev-deps
 lint: dev-deps build
 	@set -o pipefail; \
 	grep -o '"file": "[^"]*"' $(BUILD)/compile_commands.json | cut -d'"' -f4 \
-	  | grep -E '^$(CURDIR)/($(subst $(eval) ,|,$(OWN_DIRS)))/.*\.cpp$$' | sort -u | xargs -r ls -S \
+	  | grep -E '$(OWN_PATH).*\.cpp$$' | sort -u | xargs -r ls -S \
 	  | xargs -r -P $(JOBS) -n 1 clang-tidy -p $(BUILD) --quiet --use-color=false \
-	    --header-filter='^$(CURDIR)/($(subst $(eval) ,|,$(OWN_DIRS)))/.*\.h$$' 2>&1 \
+	    --header-filter='$(OWN_PATH).*\.h$$' 2>&1 \
 	  | sed '/^[0-9]* warnings\? generated\.$$/d' \
 	  && echo "Lint: clean"
 

@@ -19,7 +19,6 @@
 # The logs and screenshots go to OUT_DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-here=$(pwd)
 out=$(realpath -m "${1:-build-debian13}")
 [ "$(id -u)" -eq 0 ] || { echo "debian13-check: run as root (mmdebstrap and chroot)" >&2; exit 1; }
 
@@ -35,16 +34,7 @@ player=player
 rm -rf "$out"
 mkdir -p "$out" "$work" "$apt_cache"
 
-t0=$SECONDS
-lap=$SECONDS
-phase() {
-    echo "=== $* (step before: $((SECONDS - lap)) s, total $((SECONDS - t0)) s)"
-    lap=$SECONDS
-}
-fail() {
-    echo "debian13-check: FAILED: $*" >&2
-    exit 1
-}
+. tools/check-steps.sh
 in_root() { chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
 in_src() { in_root sh -c "cd $src && JOBS=$jobs $1"; }
 

@@ -25,11 +25,18 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 QT_INCLUDE = re.compile(r"^\s*#\s*include\s+<Q", re.M)
 
 
+def entries(path):
+    """The lines of a folder list, without comments and blank lines."""
+    for line in path.read_text(encoding="utf-8").splitlines():
+        line = line.split("#", 1)[0].strip()
+        if line:
+            yield line
+
+
 def read_graph(path):
     """{folder: [linked folder, ...]} in the order of the file's lines."""
     graph = {}
-    for line in path.read_text(encoding="utf-8").splitlines():
-        line = line.split("#", 1)[0].strip()
+    for line in entries(path):
         if ":" in line:
             folder, links = line.split(":", 1)
             graph[folder.strip()] = links.split()
@@ -38,12 +45,7 @@ def read_graph(path):
 
 def own_folders(path):
     """Every folder the list names, the game's and the rest."""
-    names = []
-    for line in path.read_text(encoding="utf-8").splitlines():
-        line = line.split("#", 1)[0].strip()
-        if line:
-            names.append(line.split(":", 1)[0].strip())
-    return names
+    return [line.split(":", 1)[0].strip() for line in entries(path)]
 
 
 def sources(folder):

@@ -17,7 +17,7 @@ if [ "${SCRUBBIX_DEV_TOOLS:-0}" = 1 ]; then
 fi
 # Building and checking the Debian package, and trying it on a fresh Debian root.
 if [ "${SCRUBBIX_PACKAGE_TOOLS:-0}" = 1 ]; then
-  packages+=(dpkg-dev lintian appstream debootstrap python3)
+  packages+=(dpkg-dev lintian appstream debootstrap)
 fi
 # The sound tests start their own PulseAudio, and PipeWire with its PulseAudio
 # service and WirePlumber on a private D-Bus, and record their sinks;
@@ -41,7 +41,7 @@ if [ "${SCRUBBIX_TEST_LOCALES:-0}" = 1 ] || [ "${SCRUBBIX_SOUND_TOOLS:-0}" = 1 ]
   fi
 fi
 if [ "${SCRUBBIX_SOUND_TOOLS:-0}" = 1 ]; then
-  packages+=(python3 python3-numpy)
+  packages+=(python3-numpy)
 fi
 # make fuzz: clang 14 and its libFuzzer and sanitizer runtimes.
 if [ "${SCRUBBIX_FUZZ_TOOLS:-0}" = 1 ]; then

@@ -34,16 +34,7 @@ player=player
 rm -rf "$out"
 mkdir -p "$out" "$work"
 
-t0=$SECONDS
-lap=$SECONDS
-phase() {
-    echo "=== $* (step before: $((SECONDS - lap)) s, total $((SECONDS - t0)) s)"
-    lap=$SECONDS
-}
-fail() {
-    echo "package-check: FAILED: $*" >&2
-    exit 1
-}
+. tools/check-steps.sh
 in_root() { chroot "$root" "$@"; }
 
 pids=()
