@@ -3,6 +3,10 @@
 #include "Doubles.h"
 #include "platform/Files.h"
 
+#include <QDeadlineTimer>
+#include <QStringList>
+#include <QThread>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace scrubbix::testing {
@@ -43,7 +47,7 @@ inline FileCalls UnderTheTestsClock() {
 class LongAfterEveryChange {
 public:
     LongAfterEveryChange() : saved_(CurrentFileCalls()) {
-        CurrentFileCalls().nowNs = [] { return SystemFileCalls().nowNs() + 3600 * qint64(1000000000); };
+        CurrentFileCalls().nowNs = [] { return SystemFileCalls().nowNs() + 3600 * SecondNs; };
     }
     ~LongAfterEveryChange() { CurrentFileCalls() = saved_; }
     LongAfterEveryChange(const LongAfterEveryChange&) = delete;
@@ -52,5 +56,16 @@ public:
 private:
     FileCalls saved_;
 };
+
+// Waits on the real clock until no later change of these files can keep their stamps.
+inline void WaitUntilSettled(const QStringList& paths) {
+    for (const QString& path : paths) {
+        FileStamp stamp;
+        QDeadlineTimer deadline(SettledAfterNs / 1000000 + 5000);
+        while (StampOf(path, &stamp) && !StampSettled(stamp) && !deadline.hasExpired())
+            QThread::msleep(20);
+        ASSERT_TRUE(StampSettled(stamp)) << path.toStdString();
+    }
+}
 
 } // namespace scrubbix::testing
