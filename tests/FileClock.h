@@ -44,17 +44,16 @@ inline FileCalls UnderTheTestsClock() {
 }
 
 // Every file counts as settled: its stamp is kept from its first load on.
-class LongAfterEveryChange {
+class LongAfterEveryChange : public ScopedFileCalls {
 public:
-    LongAfterEveryChange() : saved_(CurrentFileCalls()) {
-        CurrentFileCalls().nowNs = [] { return SystemFileCalls().nowNs() + 3600 * SecondNs; };
-    }
-    ~LongAfterEveryChange() { CurrentFileCalls() = saved_; }
-    LongAfterEveryChange(const LongAfterEveryChange&) = delete;
-    LongAfterEveryChange& operator=(const LongAfterEveryChange&) = delete;
+    LongAfterEveryChange() : ScopedFileCalls(EveryFileSettled()) {}
 
 private:
-    FileCalls saved_;
+    static FileCalls EveryFileSettled() {
+        FileCalls calls = CurrentFileCalls();
+        calls.nowNs = [] { return SystemFileCalls().nowNs() + 3600 * SecondNs; };
+        return calls;
+    }
 };
 
 // Waits on the real clock until no later change of these files can keep their stamps.
