@@ -3,6 +3,10 @@
 #include "Doubles.h"
 #include "platform/Files.h"
 
+#include <QDeadlineTimer>
+#include <QStringList>
+#include <QThread>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace scrubbix::testing {
@@ -40,17 +44,27 @@ inline FileCalls UnderTheTestsClock() {
 }
 
 // Every file counts as settled: its stamp is kept from its first load on.
-class LongAfterEveryChange {
+class LongAfterEveryChange : public ScopedFileCalls {
 public:
-    LongAfterEveryChange() : saved_(CurrentFileCalls()) {
-        CurrentFileCalls().nowNs = [] { return SystemFileCalls().nowNs() + 3600 * qint64(1000000000); };
-    }
-    ~LongAfterEveryChange() { CurrentFileCalls() = saved_; }
-    LongAfterEveryChange(const LongAfterEveryChange&) = delete;
-    LongAfterEveryChange& operator=(const LongAfterEveryChange&) = delete;
+    LongAfterEveryChange() : ScopedFileCalls(EveryFileSettled()) {}
 
 private:
-    FileCalls saved_;
+    static FileCalls EveryFileSettled() {
+        FileCalls calls = CurrentFileCalls();
+        calls.nowNs = [] { return SystemFileCalls().nowNs() + 3600 * SecondNs; };
+        return calls;
+    }
 };
+
+// Waits on the real clock until no later change of these files can keep their stamps.
+inline void WaitUntilSettled(const QStringList& paths) {
+    for (const QString& path : paths) {
+        FileStamp stamp;
+        QDeadlineTimer deadline(SettledAfterNs / 1000000 + 5000);
+        while (StampOf(path, &stamp) && !StampSettled(stamp) && !deadline.hasExpired())
+            QThread::msleep(20);
+        ASSERT_TRUE(StampSettled(stamp)) << path.toStdString();
+    }
+}
 
 } // namespace scrubbix::testing

@@ -2,9 +2,9 @@
 
 #include "platform/Surface.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
+#include <QIODevice>
 #include <QImage>
 #include <cstdlib>
 #include <functional>

@@ -285,10 +285,6 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return zeroMs_ + double(frame) * 1000.0 / Rate;
     }
-    qint64 frameAt(double ms) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return qint64((ms - zeroMs_) * Rate / 1000.0);
-    }
 
     // Whether the game's stream is corked; nullopt while the server shows none.
     std::optional<bool> gameStreamCorked() {

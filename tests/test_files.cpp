@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -131,7 +130,7 @@ TEST(FileReading, AFileIsReadAgainWhenItOrTheHolderChanged) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Language.sbx");
     WriteBytes(path, "1\r\n");
-    QThread::usleep(unsigned(SettledAfterNs / 1000) + 200000);
+    WaitUntilSettled({path});
     FileStamp stamp;
     ASSERT_TRUE(StampOf(path, &stamp));
     ASSERT_TRUE(StampSettled(stamp));
@@ -695,7 +694,7 @@ protected:
 };
 
 TEST_F(LanguageFollowUp, NoticesAFileRewrittenAtTheSameSizeWithItsModificationTimeSetBack) {
-    stampClock = {RealNowNs() + 60 * qint64(1000000000), 0}; // long after the file last changed
+    stampClock = {RealNowNs() + 60 * SecondNs, 0}; // long after the file last changed
     const ScopedFileCalls calls(UnderTheTestsClock());
     openHelp();
     FileStamp before;
@@ -706,11 +705,11 @@ TEST_F(LanguageFollowUp, NoticesAFileRewrittenAtTheSameSizeWithItsModificationTi
     timespec coarse{};
     do {
         ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
-    } while (qint64(coarse.tv_sec) * 1000000000 + coarse.tv_nsec <= before.changedNs);
+    } while (qint64(coarse.tv_sec) * SecondNs + coarse.tv_nsec <= before.changedNs);
     rewrite("2\r\n");
     // As cp -p leaves it: the old modification time, the same size, the same file.
     const timespec times[2] = {{0, UTIME_OMIT},
-                               {time_t(before.modifiedNs / 1000000000), long(before.modifiedNs % 1000000000)}};
+                               {time_t(before.modifiedNs / SecondNs), long(before.modifiedNs % SecondNs)}};
     ASSERT_EQ(::utimensat(AT_FDCWD, Name(languageFile()).constData(), times, 0), 0);
     FileStamp after;
     ASSERT_TRUE(StampOf(languageFile(), &after));
@@ -722,7 +721,7 @@ TEST_F(LanguageFollowUp, NoticesAFileRewrittenAtTheSameSizeWithItsModificationTi
 TEST_F(LanguageFollowUp, NoticesAFileRewrittenTwiceWithinTheFileSystemsTimeStep) {
     // A file system whose time step outlasts the test: both versions get the same times.
     const qint64 step = RealNowNs();
-    stampClock = {step + qint64(1000000000), step};
+    stampClock = {step + SecondNs, step};
     const ScopedFileCalls calls(UnderTheTestsClock());
     openHelp();
     rewrite("2\r\n");
@@ -744,7 +743,7 @@ TEST_F(LanguageFollowUp, NoticesAFileRewrittenTwiceWithinTheFileSystemsTimeStep)
 // to be read again.
 TEST(FileReading, AFileCopiedInWithItsOldTimesAndChangedSoonAfterIsReadAgain) {
     const qint64 copied = RealNowNs();
-    stampClock = {copied + qint64(1000000000), copied, copied - 3600 * qint64(1000000000)};
+    stampClock = {copied + SecondNs, copied, copied - 3600 * SecondNs};
     const ScopedFileCalls calls(UnderTheTestsClock());
     QTemporaryDir dir;
     const QString path = dir.filePath("Language.sbx");

@@ -264,59 +264,6 @@ QString MixedPaste(int units) {
     return piece.repeated(units / piece.size() + 1);
 }
 
-// The name box keeps every name on its one line of the file.
-TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
-    const struct {
-        const char* what;
-        QString typed;
-        QString pasted;
-        QString stored;
-        QString composed = {}; // committed by an input method
-    } cases[] = {
-        {"13 characters stored whole, a 14th refused", "ABCDEFGHIJKLMN", "", "ABCDEFGHIJKLM"},
-        {"blanks kept as typed", "  a b  ", "", "  a b  "},
-        {"Windows-1252 letters", QString::fromUtf8("Zoë €ß"), "", QString::fromUtf8("Zoë €ß")},
-        {"a letter outside Windows-1252", QString::fromUtf8("ĀBC"), "", "BC"},
-        {"a pasted line break", "", "Ann\r\nBob\n", "AnnBob"},
-        {"a pasted lone CR and tab", "", "x\ry\tz", "xyz"},
-        {"pasted control characters", "", QString("a") + QChar(0x01) + QChar(0x85) + QChar(0x2028) + "b", "ab"},
-        {"pasted controls that the file could hold", "",
-         QString("a") + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D) + "b", "ab"},
-        {"pasted into typed text", "Jo", QString::fromUtf8("\nhn→"), "John"},
-        {"composed by an input method", "", "", QString::fromUtf8("Ré"), QString::fromUtf8("R\né中")},
-        {"a megabyte pasted keeps its first 13 kept characters", "", MixedPaste(1 << 20),
-         QString::fromUtf8("Ab€ Z…Ab€ Z…A")},
-        {"refused characters do not count towards the 13", "", QString(20, QChar(0x4E2D)) + "ABCDEFGHIJKLMNOP",
-         "ABCDEFGHIJKLM"},
-        {"a paste into a name of 11 takes two more", "ABCDEFGHIJK", QString::fromUtf8("x😀\nyz"), "ABCDEFGHIJKxy"},
-        {"a composed text beyond the 13", "ABCDEFGHIJKL", "", "ABCDEFGHIJKLa", QString::fromUtf8("中ab")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
-        TForm1& form = startShown();
-        gameOver(form, 9);
-        ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
-        TypeCharacters(form.Entry.Edit1, c.typed);
-        if (!c.pasted.isEmpty()) {
-            QGuiApplication::clipboard()->setText(c.pasted);
-            QTest::keyClick(form.Entry.Edit1, Qt::Key_V, Qt::ControlModifier);
-        }
-        if (!c.composed.isEmpty()) {
-            QInputMethodEvent commit;
-            commit.setCommitString(c.composed);
-            QCoreApplication::sendEvent(form.Entry.Edit1, &commit);
-        }
-        EXPECT_EQ(form.Entry.Edit1->text(), c.stored);
-        QTest::mouseClick(form.Entry.LOK, Qt::LeftButton);
-        const QByteArray written = readFile(HighScoreFile);
-        EXPECT_EQ(written.count("\r\n"), 15);
-        EXPECT_EQ(written.count('\r'), 15);
-        EXPECT_EQ(written.count('\n'), 15);
-        EXPECT_TRUE(written.startsWith(cp1252::encode(c.stored) + "\r\n9\r\n"));
-    }
-}
-
 // The ways text comes into the name box from outside.
 enum class Way { CtrlV, ShiftInsert, Menu, MiddleButton, Drop, InputMethod };
 
@@ -379,6 +326,54 @@ bool BringIn(TEdit* edit, Way way, const QString& text) {
     }
     }
     return false;
+}
+
+// The name box keeps every name on its one line of the file.
+TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
+    const struct {
+        const char* what;
+        QString typed;
+        QString pasted;
+        QString stored;
+        QString composed = {}; // committed by an input method
+    } cases[] = {
+        {"13 characters stored whole, a 14th refused", "ABCDEFGHIJKLMN", "", "ABCDEFGHIJKLM"},
+        {"blanks kept as typed", "  a b  ", "", "  a b  "},
+        {"Windows-1252 letters", QString::fromUtf8("Zoë €ß"), "", QString::fromUtf8("Zoë €ß")},
+        {"a letter outside Windows-1252", QString::fromUtf8("ĀBC"), "", "BC"},
+        {"a pasted line break", "", "Ann\r\nBob\n", "AnnBob"},
+        {"a pasted lone CR and tab", "", "x\ry\tz", "xyz"},
+        {"pasted control characters", "", QString("a") + QChar(0x01) + QChar(0x85) + QChar(0x2028) + "b", "ab"},
+        {"pasted controls that the file could hold", "",
+         QString("a") + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D) + "b", "ab"},
+        {"pasted into typed text", "Jo", QString::fromUtf8("\nhn→"), "John"},
+        {"composed by an input method", "", "", QString::fromUtf8("Ré"), QString::fromUtf8("R\né中")},
+        {"a megabyte pasted keeps its first 13 kept characters", "", MixedPaste(1 << 20),
+         QString::fromUtf8("Ab€ Z…Ab€ Z…A")},
+        {"refused characters do not count towards the 13", "", QString(20, QChar(0x4E2D)) + "ABCDEFGHIJKLMNOP",
+         "ABCDEFGHIJKLM"},
+        {"a paste into a name of 11 takes two more", "ABCDEFGHIJK", QString::fromUtf8("x😀\nyz"), "ABCDEFGHIJKxy"},
+        {"a composed text beyond the 13", "ABCDEFGHIJKL", "", "ABCDEFGHIJKLa", QString::fromUtf8("中ab")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+        TForm1& form = startShown();
+        gameOver(form, 9);
+        ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
+        TypeCharacters(form.Entry.Edit1, c.typed);
+        if (!c.pasted.isEmpty())
+            BringIn(form.Entry.Edit1, Way::CtrlV, c.pasted);
+        if (!c.composed.isEmpty())
+            BringIn(form.Entry.Edit1, Way::InputMethod, c.composed);
+        EXPECT_EQ(form.Entry.Edit1->text(), c.stored);
+        QTest::mouseClick(form.Entry.LOK, Qt::LeftButton);
+        const QByteArray written = readFile(HighScoreFile);
+        EXPECT_EQ(written.count("\r\n"), 15);
+        EXPECT_EQ(written.count('\r'), 15);
+        EXPECT_EQ(written.count('\n'), 15);
+        EXPECT_TRUE(written.startsWith(cp1252::encode(c.stored) + "\r\n9\r\n"));
+    }
 }
 
 // Every way in keeps only what the file can hold, before the 13 count.

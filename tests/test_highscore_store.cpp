@@ -384,6 +384,7 @@ TEST_F(HighScoreFileStore, TheStoreHoldsTheFoldersLockFromItsReadingToItsReplace
     HighScoreStore store(beside());
     store.load();
     lockedFolder = QFile::encodeName(folder());
+    looksWhileLocked = looksUnlocked = renamesWhileLocked = renamesUnlocked = 0; // afresh on a repeated run
     {
         const ScopedFileCalls calls(AskingForTheLock());
         EXPECT_EQ(store.store("Ann", 9, clock), 1);

@@ -5,9 +5,7 @@
 #include "platform/Error.h"
 #include "platform/ImageList.h"
 
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -64,17 +62,6 @@ TEST(ImageList, ReportsMissingAndBrokenBitmaps) {
         FAIL();
     } catch (const GameError& e) {
         EXPECT_EQ(e.text(), "Bitmap image is not valid: " + broken) << "the box names the file";
-    }
-}
-
-// Waits until no later change of these files can keep their stamps.
-void WaitUntilSettled(const QStringList& paths) {
-    for (const QString& path : paths) {
-        FileStamp stamp;
-        QDeadlineTimer deadline(SettledAfterNs / 1000000 + 5000);
-        while (StampOf(path, &stamp) && !StampSettled(stamp) && !deadline.hasExpired())
-            QThread::msleep(20);
-        ASSERT_TRUE(StampSettled(stamp)) << path.toStdString();
     }
 }
 

@@ -6,7 +6,6 @@
 #include "platform/Surface.h"
 #include "platform/Wav.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -48,6 +48,11 @@ QString WriteTone(const QTemporaryDir& dir, const QString& name, const std::vect
 
 qint64 FramesOf(const std::vector<qint16>& s) { return qint64(s.size() / 2); }
 
+// The first `ms` of a sound, heard long before its end.
+std::vector<qint16> Opening(const std::vector<qint16>& sound, int ms) {
+    return {sound.begin(), sound.begin() + 2 * Rate * ms / 1000};
+}
+
 // The tone as 24-bit stereo: each sample's 16 bits above a zero byte.
 QString WriteTone24(const QTemporaryDir& dir, const QString& name, const std::vector<qint16>& tone) {
     QByteArray data;
@@ -258,8 +263,7 @@ TEST_F(OnPulseAudio, ANewSoundCutsTheOnePlayingAtOnce) {
     ASSERT_TRUE(sound.waitForOutput(5000));
     const qint64 from = rec->frames();
     sound.play(firstPath);
-    const std::vector<qint16> opening(first.begin(), first.begin() + 2 * Rate / 10);
-    const qint64 a = awaitWhole(opening, from, 5000, 0);
+    const qint64 a = awaitWhole(Opening(first, 100), from, 5000, 0);
     ASSERT_GE(a, 0) << "the first sound plays";
     const qint64 firstTrim = trim;
     const double cutAt = NowMs();
@@ -313,7 +317,7 @@ TEST_F(OnPulseAudio, PlayingToTheEndReturnsAtOnceWhenTheServerGoesAway) {
     PulseSound sound;
     ASSERT_TRUE(sound.waitForOutput(5000));
     const qint64 from = rec->frames();
-    const std::vector<qint16> opening(tone.begin(), tone.begin() + 2 * Rate / 20);
+    const auto opening = Opening(tone, 50);
     std::atomic<bool> killed{false};
     const std::vector<qint64> pids = server.pids();
     std::thread killer([&] {
@@ -341,8 +345,7 @@ TEST_F(OnPulseAudio, TheServerKilledWhileASoundPlaysHangsNothingAndStartedAgainT
     ASSERT_TRUE(sound.waitForOutput(5000));
     const qint64 from = rec->frames();
     sound.play(longPath);
-    const std::vector<qint16> opening(longTone.begin(), longTone.begin() + 2 * Rate / 20);
-    ASSERT_GE(awaitWhole(opening, from, 5000, 0), 0);
+    ASSERT_GE(awaitWhole(Opening(longTone, 50), from, 5000, 0), 0);
     server.stop();
     QElapsedTimer clock;
     clock.start();

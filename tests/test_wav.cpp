@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace scrubbix;
@@ -23,8 +22,6 @@ QByteArray Wav(quint32 dataBytes, qint64 heldBytes) {
     return Riff(Fmt(1, 22050, 16) + ChunkHead("data", dataBytes) + QByteArray(heldBytes, '\0'));
 }
 
-void Put32(QByteArray& b, qsizetype at, quint32 v) { std::memcpy(b.data() + at, &v, 4); }
-
 struct WavCase {
     const char* name;
     QByteArray file;
@@ -37,7 +34,7 @@ TEST(WavHeader, OnlyPcmWavWhoseDataTheFileHoldsIsPlayableAndEveryHeaderIsReadAtO
     listWrap.insert(12, ChunkHead("LIST", 0xFFFFFFF8)); // 0xFFFFFFF8: pos + 8 + size wraps in 32 bits
     QByteArray dataWrap = Wav(0xFFFFFFF8, 4410);
     QByteArray byteRate0 = Wav(4410, 4410);
-    Put32(byteRate0, 28, 0);
+    byteRate0.replace(28, 4, Le(0, 4));
     QByteArray floats = Wav(4410, 4410);
     floats[20] = 3;
     QByteArray notRiff = Wav(4410, 4410);
@@ -86,7 +83,7 @@ TEST(WavHeader, TheFormatChunkDecidesWhatIsPlayableAndAFileOfAnyLayoutTheGameMay
     QByteArray shortFmt = Chunk("fmt ", FormatBody(1, 1, 22050, 16).left(14));
     // A format chunk that says it is longer than the header window.
     QByteArray longFmt = fmt;
-    Put32(longFmt, 4, quint32(WavHeaderLimit));
+    longFmt.replace(4, 4, Le(quint32(WavHeaderLimit), 4));
     const auto metadata = [](qsizetype bytes) { return Chunk("LIST", QByteArray(bytes, 'm')); };
     // An extensible format chunk cut to `size` bytes, its sub-format running on
     // into the pad byte and the next chunk's name, where a reader that looks

@@ -3,15 +3,9 @@
 #include "RealWindow.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QSet>
 #include <QStandardPaths>
-#include <QThread>
-#include <functional>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
