@@ -1,5 +1,7 @@
 #include "help/Centring.h"
 
+#include "widgets/Placement.h"
+
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -42,10 +44,7 @@ QMargins Centring::frame() const {
 // centred. Placed by its client area, the window does not depend on what Qt
 // has learnt of the frame by the time it moves.
 QRect Centring::centredGeometry() const {
-    const QMargins m = frame();
-    const QRect outer(QPoint(), window_.size().grownBy(m));
-    const QPoint frameTopLeft = screen_->availableGeometry().center() - outer.center();
-    return {frameTopLeft + QPoint(m.left(), m.top()), window_.size()};
+    return PlacedClientGeometry(window_.size(), frame(), screen_->availableGeometry(), screen_->geometry());
 }
 
 void Centring::centre() {

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "widgets/Controls.h"
+#include "widgets/Placement.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -23,7 +24,6 @@ const QColor TextAreaGrey(85, 85, 85);
 
 // The client area of a 450 x 499 window with the usual frame (8 px sides, 30 px title bar).
 constexpr QSize ClientSize(434, 461);
-const QMargins UsualFrame(8, 30, 8, 8);
 
 struct SectionFiles {
     const char* english;

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <new>
 
 namespace scrubbix {
 namespace {
@@ -42,6 +43,11 @@ QImage DecodeJpeg(const QByteArray& data) {
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
+    if (image.isNull()) {
+        // No memory for the pixels: the rows would be written nowhere.
+        jpeg_destroy_decompress(&info);
+        throw std::bad_alloc();
+    }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image.scanLine(int(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);

@@ -5,7 +5,8 @@
 
 namespace scrubbix {
 
-// Decodes a baseline JPEG with libjpeg into an RGB32 image; a null image on failure.
+// Decodes a baseline JPEG with libjpeg into an RGB32 image; a null image on
+// failure. Memory for the pixels that runs out throws std::bad_alloc.
 QImage DecodeJpeg(const QByteArray& data);
 
 // Loads a picture of the window definition from the resources: JPEG through

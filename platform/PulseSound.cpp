@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <pthread.h>
 
 namespace scrubbix {
 
@@ -27,7 +28,7 @@ struct PulseSound::Output {
     quint64 generation = 0;    // sounds started so far
     quint64 heardToEnd = 0;    // the last sound the server has played out
     size_t padded = 0;         // silence written since the last sound's end
-    QElapsedTimer lastAttempt; // connections are tried at most every RetryMs
+    QElapsedTimer lastAttempt; // connections are tried at most every RetryMs; none before the first is asked for
     static constexpr qint64 RetryMs = 3000;
     static constexpr size_t FrameBytes = sizeof(qint16) * Voice::OutputChannels;
 
@@ -204,18 +205,50 @@ void PulseSound::Output::begin() {
     }
 }
 
-PulseSound::PulseSound() : out_(std::make_unique<Output>()) {
+namespace {
+
+// Starts the main loop's thread with a stack of `bytes`. libpulse makes the
+// thread with the process's default attributes: they are set for this one
+// start and put back.
+int StartWithStack(pa_threaded_mainloop* loop, size_t bytes) {
+    pthread_attr_t usual;
+    if (pthread_getattr_default_np(&usual) != 0)
+        return pa_threaded_mainloop_start(loop);
+    pthread_attr_t small;
+    bool set = false;
+    if (pthread_getattr_default_np(&small) == 0) {
+        set = pthread_attr_setstacksize(&small, bytes) == 0 && pthread_setattr_default_np(&small) == 0;
+        pthread_attr_destroy(&small);
+    }
+    const int started = pa_threaded_mainloop_start(loop);
+    if (set)
+        pthread_setattr_default_np(&usual);
+    pthread_attr_destroy(&usual);
+    return started;
+}
+
+} // namespace
+
+PulseSound::PulseSound(Connect when) : out_(std::make_unique<Output>()) {
     out_->loop = pa_threaded_mainloop_new();
     if (!out_->loop)
         return;
     pa_threaded_mainloop_set_name(out_->loop, "scrubbix-sound");
-    if (pa_threaded_mainloop_start(out_->loop) < 0) {
+    if (StartWithStack(out_->loop, ThreadStackBytes) < 0) {
         pa_threaded_mainloop_free(out_->loop);
         out_->loop = nullptr;
         return;
     }
+    if (when == Connect::Now)
+        connect();
+}
+
+void PulseSound::connect() {
+    if (!out_->loop)
+        return;
     pa_threaded_mainloop_lock(out_->loop);
-    out_->connect();
+    if (!out_->lastAttempt.isValid())
+        out_->connect();
     pa_threaded_mainloop_unlock(out_->loop);
 }
 
@@ -245,7 +278,8 @@ quint64 PulseSound::start(const std::shared_ptr<const WavSound>& sound) {
                 pa_operation_unref(op);
             out.cork(true);
         }
-    } else if (out.state == Output::State::None && sound && out.lastAttempt.elapsed() >= Output::RetryMs) {
+    } else if (out.state == Output::State::None && sound && out.lastAttempt.isValid() &&
+               out.lastAttempt.elapsed() >= Output::RetryMs) {
         out.connect(); // the server may have come (back); this sound plays once it is open
     }
     const quint64 number = sound && out.state != Output::State::None ? out.generation : 0;

@@ -22,9 +22,17 @@ namespace scrubbix {
 // Without a server, or while it is gone, every sound is silent at once and
 // nothing waits; a server that (re)appears is connected to by a later sound.
 // The connection never starts a server itself.
+//
+// A connection costs address space: libpulse's memory pool (64 MiB) and the
+// server's pools it maps (64 MiB each). Where memory is scarce that is more
+// than the window's own start-up needs, so the game connects once its window
+// is up (Connect::Later, then connect()); sounds before that are silent.
 class PulseSound final : public Sound {
 public:
-    PulseSound(); // starts connecting; the rest happens on the output's own thread
+    enum class Connect { Now, Later };
+    // Starts the output's own thread; the rest happens there. Connect::Now
+    // starts connecting at once.
+    explicit PulseSound(Connect when = Connect::Now);
     ~PulseSound() override;
     PulseSound(const PulseSound&) = delete;
     PulseSound& operator=(const PulseSound&) = delete;
@@ -41,9 +49,16 @@ public:
     // The stream's buffer: the most a sound may start late.
     static constexpr qint64 BufferMs = 20;
 
+    // Starts connecting to the server, once; later calls change nothing.
+    void connect();
+
     // Waits until the output is open or known to be missing, at most timeoutMs;
     // true when it is open.
     bool waitForOutput(int timeoutMs);
+
+    // The stack of the output's thread: libpulse's main loop and the mixing
+    // need a few kilobytes of it, the usual 8 MiB is address space lost.
+    static constexpr size_t ThreadStackBytes = size_t(1) << 20;
 
     struct Output;
 

@@ -5,14 +5,17 @@
 #include "platform/X11.h"
 #include "shell/CommandLine.h"
 #include "shell/Form1.h"
+#include "shell/StartUp.h"
+#include "widgets/Placement.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QStyle>
 #include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    scrubbix::EndOnOutOfMemory();
+    scrubbix::UseOneHeap();
     // --help, --version and unknown options are answered on the terminal,
     // before anything needs a display.
     if (const scrubbix::CommandLineAnswer answer = scrubbix::AnswerCommandLine(argc, argv); !answer.startGame) {
@@ -26,9 +29,10 @@ int main(int argc, char* argv[]) {
     scrubbix::ChooseX11ImageTransfer(); // before the application connects to the display
     // Whole-number scaling keeps the frame sharp on high-resolution screens.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    // The sound output opens on its own thread while the window is made, so the
-    // first sound is heard.
-    scrubbix::PulseSound sound;
+    // The sound output's thread starts before any other, with a stack of its
+    // own size; it connects once the window is up, where its memory pools can
+    // no longer keep Qt from starting.
+    scrubbix::PulseSound sound(scrubbix::PulseSound::Connect::Later);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scrubbix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.vostrand.scrubbix"));
@@ -41,14 +45,18 @@ int main(int argc, char* argv[]) {
     // Decided once, before the windows: both read and write the same files.
     const scrubbix::Services services{&sound, &errors, &random,
                                       &clock, &url,    scrubbix::DecideDataLocations(scrubbix::ExecutableFilePath())};
+    if (!scrubbix::ScreenCanShowTheGame(QGuiApplication::primaryScreen(), services.locations))
+        return 1;
 
     scrubbix::TForm1 form(services);
     scrubbix::TFormHelp help(services);
     form.setHelpWindow(&help);
 
-    form.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
-                                         QSize(scrubbix::SurfaceWidth, scrubbix::SurfaceHeight),
-                                         form.screen()->availableGeometry()));
+    const QScreen* screen = form.screen();
+    form.setGeometry(scrubbix::PlacedClientGeometry(QSize(scrubbix::SurfaceWidth, scrubbix::SurfaceHeight),
+                                                    scrubbix::UsualFrame, screen->availableGeometry(),
+                                                    screen->geometry()));
     form.show();
+    sound.connect(); // the first sound comes with the pointer on the menu, a second later at the soonest
     return app.exec();
 }

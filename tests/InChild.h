@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ftw.h>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +53,51 @@ inline bool PassesInChild(const std::function<void()>& prepare, const std::funct
     while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
     return waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// How a forked child ended that ran `body` as a program runs: its exit status
+// (-1 where a signal ended it), the signal, and what it wrote to standard error.
+struct ChildEnd {
+    int exitStatus = -1;
+    int signal = 0;
+    std::string err;
+};
+
+// Runs `body` in a forked child, which exits with status 0 after it unless the
+// body ends the process itself. A child that hangs is ended after a minute.
+inline ChildEnd EndOfChild(const std::function<void()>& body) {
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::FILE* err = std::tmpfile();
+    if (!err)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        std::fclose(err);
+        return {};
+    }
+    if (pid == 0) {
+        ::alarm(60);
+        ::dup2(::fileno(err), STDERR_FILENO);
+        body();
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    pid_t waited;
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    ChildEnd end;
+    if (waited == pid && WIFEXITED(status))
+        end.exitStatus = WEXITSTATUS(status);
+    if (waited == pid && WIFSIGNALED(status))
+        end.signal = WTERMSIG(status);
+    std::rewind(err);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;)
+        end.err.append(buffer, n);
+    std::fclose(err);
+    return end;
 }
 
 // In the child: runs as the unprivileged user nobody (65534) where the tests
@@ -129,6 +176,29 @@ inline void LiftAddressSpaceLimit() {
     ::getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_AS, &limit);
+}
+
+// In the child: from now on only `bytes` of memory can be had, whatever the
+// process freed before: the address space is closed at what is in use, and
+// every block the allocator still holds is taken, but for one of `bytes` that
+// is given back. What fails first no longer depends on the tests run before.
+// The blocks are never given back: the child ends with them.
+inline void LeaveOnlyMemory(size_t bytes) {
+    void* spare = bytes > 0 ? std::malloc(bytes) : nullptr;
+    LeaveAddressSpace(0);
+    void* taken = nullptr; // each block holds the one taken before it
+    const auto takeAll = [&](size_t size) {
+        while (void* block = std::malloc(size)) {
+            *static_cast<void**>(block) = taken;
+            taken = block;
+        }
+    };
+    for (size_t size = size_t(1) << 20; size > 1024; size /= 2)
+        takeAll(size);
+    // The allocator keeps small free blocks by their exact size.
+    for (size_t size = 1024; size >= sizeof(void*); size -= sizeof(void*))
+        takeAll(size);
+    std::free(spare);
 }
 
 } // namespace scrubbix::testing

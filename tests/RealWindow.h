@@ -40,6 +40,8 @@ inline bool ListensOn(qint64 pid, const QString& name) {
 
 class Xvfb {
 public:
+    // `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
+    explicit Xvfb(QString screen = QStringLiteral("1024x768x24")) : screen_(std::move(screen)) {}
     // The server picks a free display itself and writes its number once it
     // takes clients: no two servers, ours or anyone's, can race for a number.
     // Clients try the display's abstract socket first, and another program's
@@ -66,7 +68,7 @@ public:
     }
 
     bool startOnce() {
-        server.start("Xvfb", {"-displayfd", "1", "-br", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        server.start("Xvfb", {"-displayfd", "1", "-br", "-screen", "0", screen_, "-nolisten", "tcp"});
         if (!server.waitForStarted(5000))
             return false;
         QByteArray said;
@@ -138,6 +140,9 @@ public:
     QString number; // of the display
     QString display;
     mutable QString lastErrors;
+
+private:
+    QString screen_;
 };
 
 // Polls until the test holds, for a long while at most; false when it never did.
@@ -202,18 +207,18 @@ public:
     QTemporaryDir dir;
     QProcess process;
 
-private:
+    // The program and its data files into `dir`.
     bool install() {
         CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), dir.path());
         return QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), dir.filePath("scrubbix"));
     }
-    bool start(const Xvfb& x) {
+    bool start(const Xvfb& x, QProcess::ProcessChannelMode channels = QProcess::MergedChannels) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", x.display);
         env.insert("QT_QPA_PLATFORM", "xcb");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QDir::rootPath()); // it must find its files beside itself
-        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setProcessChannelMode(channels);
         process.start(dir.filePath("scrubbix"), {});
         return process.waitForStarted(5000);
     }

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "HighScoreBytes.h"
 #include "InChild.h"
+#include "RealWindow.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Cp1252.h"
 #include "platform/Keys.h"
@@ -14,8 +15,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -523,6 +527,84 @@ TEST_F(NameBoxEditing, AMiddleClickPastesTheSelectionAtTheClickAndReplacesNoSele
         QTest::mouseClick(box, Qt::MiddleButton, held, click);
         EXPECT_EQ(box->text(), "ABCDExyFGHIJK");
         EXPECT_EQ(box->cursorPosition(), 7);
+    }
+}
+
+// Another program that holds the clipboard and the selection and is stopped
+// (Ctrl+Z on its terminal, a debugger): Qt's X11 clipboard asks it for 5 s a
+// question, three questions for a text, with the game frozen meanwhile. The
+// box's menu opens with Paste on it without asking, and a paste by key, menu
+// or middle button gives up after the box's short wait and pastes nothing;
+// once the program goes on, a paste takes its text. Needs an X server:
+// RealWindow.AStoppedClipboardOwnerNeverFreezesTheNameBox runs it under Xvfb.
+TEST_F(NameBoxEditing, AStoppedClipboardOwnerFreezesNeitherTheMenuNorAPaste) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the clipboard of an X server";
+    ASSERT_FALSE(QStandardPaths::findExecutable("xclip").isEmpty()) << "xclip is installed by make test";
+    // Any question to the stopped owner would take at least this long.
+    constexpr qint64 QtAnswerWaitMs = 5000;
+    writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+    TForm1& form = startShown();
+    gameOver(form, 9);
+    TEdit* box = form.Entry.Edit1;
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    TypeCharacters(box, "Ann");
+
+    QProcess owners[2];
+    const QClipboard::Mode modes[2] = {QClipboard::Clipboard, QClipboard::Selection};
+    for (int i = 0; i < 2; ++i) {
+        owners[i].start("xclip", {"-quiet", "-i", "-selection", i == 0 ? "clipboard" : "primary"});
+        ASSERT_TRUE(owners[i].waitForStarted(5000));
+        owners[i].write(i == 0 ? "Zed" : "Bo");
+        owners[i].waitForBytesWritten(5000); // no event loop runs to write it later
+        owners[i].closeWriteChannel();       // xclip takes hold once its input ends
+        const QString held = i == 0 ? "Zed" : "Bo";
+        ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::clipboard()->text(modes[i]) == held; }))
+            << "xclip took no hold of the " << (i == 0 ? "clipboard" : "selection");
+        ::kill(pid_t(owners[i].processId()), SIGSTOP);
+    }
+    const auto goOn = [&] {
+        for (QProcess& owner : owners)
+            ::kill(pid_t(owner.processId()), SIGCONT);
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    const QPoint atCursor = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, atCursor, box->mapToGlobal(atCursor));
+    QCoreApplication::sendEvent(box, &menuAsked);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_LT(clock.elapsed(), QtAnswerWaitMs) << "the menu asked the stopped owner";
+    if (menu == nullptr) {
+        goOn();
+        FAIL() << "no menu";
+    }
+    const QList<QAction*> actions = menu->actions();
+    const auto paste =
+        std::find_if(actions.begin(), actions.end(), [](QAction* a) { return a->text().contains("Paste"); });
+    ASSERT_NE(paste, actions.end());
+    EXPECT_TRUE((*paste)->isEnabled());
+    clock.restart();
+    (*paste)->trigger();
+    menu->close();
+    EXPECT_LT(clock.elapsed(), QtAnswerWaitMs) << "the menu's Paste waited for the stopped owner";
+
+    clock.restart();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_LT(clock.elapsed(), QtAnswerWaitMs) << "Ctrl+V waited for the stopped owner";
+    clock.restart();
+    QTest::mouseClick(box, Qt::MiddleButton, Qt::NoModifier, QPoint(box->width() - 4, box->height() / 2));
+    EXPECT_LT(clock.elapsed(), QtAnswerWaitMs) << "the middle button waited for the stopped owner";
+    EXPECT_EQ(box->text(), "Ann");
+
+    goOn();
+    box->setCursorPosition(3);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(box, Qt::MiddleButton, Qt::NoModifier, QPoint(box->width() - 4, box->height() / 2));
+    EXPECT_EQ(box->text(), "AnnZedBo");
+    for (QProcess& owner : owners) {
+        owner.kill();
+        owner.waitForFinished(5000);
     }
 }
 

@@ -2,13 +2,17 @@
 #include "InChild.h"
 #include "WavBytes.h"
 #include "platform/Error.h"
+#include "platform/Jpeg.h"
 #include "platform/Keys.h"
 #include "platform/Surface.h"
 #include "platform/Wav.h"
+#include "shell/StartUp.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <new>
 
 using namespace scrubbix;
@@ -92,6 +96,50 @@ TEST_F(ScarceMemoryInTheGame, AFrameWithoutMemoryIsOneErrorBoxAndTheGameGoesOn) 
                                   form.dispatch([&] { form.FormKeyDown(VkUp); });
                                   form.dispatchTimer([&] { form.TActionTimer(); });
                                   EXPECT_TRUE(errors.shown.isEmpty());
+                              }));
+}
+
+// Memory that runs out while the windows are made, before the main window is
+// up, ends the program: one line on standard error and exit status 1, never an
+// abort and never a crash in what is half made. (The windows are made once
+// before, so that Qt's own loading of plugins and fonts is done and says nothing.)
+TEST_F(ScarceMemoryInTheGame, MemoryThatRunsOutWhileTheWindowsAreMadeEndsTheProgramWithOneLine) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    start();
+    const ChildEnd end = EndOfChild([&]() {
+        EndOnOutOfMemory();
+        LeaveOnlyMemory(0);
+        // As in the program's start-up, where no handler is around the windows' making.
+        [&]() noexcept { start(); }();
+        LiftAddressSpaceLimit();
+        std::fputs("the windows were made\n", stderr);
+    });
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.exitStatus, 1);
+    EXPECT_EQ(end.err, "scrubbix: not enough memory for the game\n");
+}
+
+// A picture of the window definition without memory for its pixels is memory
+// that ran out, never rows written nowhere.
+TEST(ScarceMemory, AJpegPictureWithoutMemoryForItsPixelsIsOutOfMemory) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    QFile table(QStringLiteral(":/Hintergrund.jpg"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = table.readAll(); // 750 x 550: more than 1 MB of pixels
+    EXPECT_TRUE(PassesInChild([] {},
+                              [&] {
+                                  const char* thrown = "nothing";
+                                  // Large blocks from fresh address space, whatever the tests before freed.
+                                  mallopt(M_MMAP_THRESHOLD, 64 << 10);
+                                  LeaveAddressSpace(Scarce); // too little for the pixels, enough for the decoder
+                                  try {
+                                      const QImage picture = DecodeJpeg(jpeg);
+                                      thrown = picture.isNull() ? "nothing, a null picture" : "nothing, a picture";
+                                  } catch (const std::bad_alloc&) {
+                                      thrown = "out of memory";
+                                  }
+                                  LiftAddressSpaceLimit(); // the checks need memory
+                                  EXPECT_STREQ(thrown, "out of memory");
                               }));
 }
 

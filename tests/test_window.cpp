@@ -106,26 +106,81 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     EXPECT_NE(moving.copy(cloth), game0.copy(cloth)) << "the tick runs: the cloth has moved";
 }
 
-// The name box's middle-click paste needs an X server's selection: its test
-// runs in a second run of this test program on Xvfb.
-TEST(RealWindow, TheNameBoxPastesTheSelectionAtAMiddleClick) {
+// A screen of fewer than 15 bits a pixel, where Qt paints every window black
+// and the name box's cursor crashes it: the game says so once, on standard
+// error, in the language of its file, and ends with status 1 before any
+// window. At 16 and 24 bits the window comes up.
+TEST(RealWindow, AScreenTooShallowToDrawOnIsToldOnceAndNoWindowOpens) {
     ASSERT_FALSE(QStandardPaths::findExecutable("Xvfb").isEmpty()) << "Xvfb is installed by make test";
+    const struct {
+        const char* screen;
+        QByteArray language;
+        const char* told; // nullptr: the window comes up
+    } cases[] = {
+        {"1024x768x8", "1\r\n",
+         "scrubbix: Scrubbix! cannot draw on this screen: it has 8 bits a pixel, and the game needs at least 15. "
+         "Set the display to 16 or 24 bits and start the game again.\n"},
+        {"1024x768x8", "2\r\n",
+         "scrubbix: Scrubbix! kann auf diesem Bildschirm nicht zeichnen: Er hat 8 Bit je Bildpunkt, das Spiel "
+         "braucht mindestens 15. Stelle die Anzeige auf 16 oder 24 Bit um und starte das Spiel noch einmal.\n"},
+        {"1024x768x16", "1\r\n", nullptr},
+        {"1024x768x24", "1\r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Xvfb x(QString::fromLatin1(c.screen));
+        ASSERT_TRUE(x.start());
+        Game game;
+        ASSERT_TRUE(game.install());
+        WriteBytes(game.dir.filePath("Language/Language.sbx"), c.language);
+        ASSERT_TRUE(game.start(x, QProcess::SeparateChannels));
+        if (!c.told) {
+            EXPECT_TRUE(WaitUntil([&] { return !x.window("Scrubbix!").isNull(); }))
+                << "no window: " << game.process.readAllStandardError().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(game.process.waitForFinished(60000)) << "still running";
+        EXPECT_EQ(game.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game.process.exitCode(), 1);
+        // Qt may say something of its own (XDG_RUNTIME_DIR, say); the game says one line.
+        const QString said = QString::fromUtf8(game.process.readAllStandardError());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.told))) << said.toStdString();
+        EXPECT_EQ(said.count("scrubbix:"), 1) << said.toStdString();
+    }
+}
+
+// Runs one test of this test program on an X server of its own (Xvfb).
+::testing::AssertionResult PassesOnXvfb(const char* test) {
     Xvfb x;
-    ASSERT_TRUE(x.start());
+    if (!x.start())
+        return ::testing::AssertionFailure() << "Xvfb did not start";
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", x.display);
     env.insert("QT_QPA_PLATFORM", "xcb");
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=NameBoxEditing.AMiddleClickPastesTheSelectionAtTheClickAndReplacesNoSelectedText"});
-    ASSERT_TRUE(run.waitForFinished(120000)) << "still running after two minutes";
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    if (!run.waitForFinished(120000))
+        return ::testing::AssertionFailure() << "still running after two minutes";
     const std::string said = run.readAll().toStdString();
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << said;
-    EXPECT_EQ(run.exitCode(), 0) << said;
-    EXPECT_EQ(said.find("[  SKIPPED ]"), std::string::npos) << said;
-    EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0 ||
+        said.find("[  SKIPPED ]") != std::string::npos || said.find("[  PASSED  ] 1 test") == std::string::npos)
+        return ::testing::AssertionFailure() << said;
+    return ::testing::AssertionSuccess();
+}
+
+// The name box's middle-click paste needs an X server's selection.
+TEST(RealWindow, TheNameBoxPastesTheSelectionAtAMiddleClick) {
+    ASSERT_FALSE(QStandardPaths::findExecutable("Xvfb").isEmpty()) << "Xvfb is installed by make test";
+    EXPECT_TRUE(PassesOnXvfb("NameBoxEditing.AMiddleClickPastesTheSelectionAtTheClickAndReplacesNoSelectedText"));
+}
+
+// A stopped program holding the X clipboard and selection.
+TEST(RealWindow, AStoppedClipboardOwnerNeverFreezesTheNameBox) {
+    for (const char* tool : {"Xvfb", "xclip"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is installed by make test";
+    EXPECT_TRUE(PassesOnXvfb("NameBoxEditing.AStoppedClipboardOwnerFreezesNeitherTheMenuNorAPaste"));
 }
 
 // Under a real window manager the frame is known only some moments after the

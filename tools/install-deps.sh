@@ -7,10 +7,10 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
-  libjpeg62-turbo-dev libpulse-dev
+  libjpeg62-turbo-dev libpulse-dev libxcb1-dev libx11-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool openbox imagemagick desktop-file-utils locales python3
+  xvfb xauth x11-utils xdotool xclip openbox imagemagick desktop-file-utils locales python3
 )
 if [ "${SCRUBBIX_DEV_TOOLS:-0}" = 1 ]; then
   packages+=(clang-format clang-tidy clang libclang-rt-14-dev)

@@ -1,6 +1,7 @@
 #include "widgets/Controls.h"
 
 #include "platform/Keys.h"
+#include "platform/X11.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -195,7 +196,11 @@ void TEdit::insertAllowed(const QString& text) {
         insert(kept);
 }
 
-void TEdit::pasteAllowed(QClipboard::Mode mode) { insertAllowed(QGuiApplication::clipboard()->text(mode)); }
+void TEdit::pasteAllowed(QClipboard::Mode mode) {
+    // Another program that holds the clipboard and does not answer pastes nothing.
+    if (ClipboardOwnerAnswers(mode, PasteWaitMs))
+        insertAllowed(QGuiApplication::clipboard()->text(mode));
+}
 
 void TEdit::keyPressEvent(QKeyEvent* e) {
     if (allowed_ && e->matches(QKeySequence::Paste))
@@ -237,8 +242,9 @@ void TEdit::contextMenuEvent(QContextMenuEvent* e) {
     }
     add(QLineEdit::tr("&Copy"), QKeySequence::Copy, selected, &QLineEdit::copy);
     if (editable) {
-        add(QLineEdit::tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
-            [this] { pasteAllowed(); });
+        // Whether the clipboard holds text only its owner can tell, and it may
+        // not answer: Paste is there whenever the box can be edited.
+        add(QLineEdit::tr("&Paste"), QKeySequence::Paste, true, [this] { pasteAllowed(); });
         add(QLineEdit::tr("Delete"), QKeySequence::UnknownKey, hasSelectedText(), &QLineEdit::del);
     }
     menu->addSeparator();

@@ -143,7 +143,9 @@ public:
     // Pastes the clipboard (or the X11 selection) through the filter. The
     // box's paste keys, its own menu and its middle button come here; none of
     // them reaches QLineEdit::paste, which would cut before filtering.
+    // Another program's clipboard is read only once it answers, within PasteWaitMs.
     void pasteAllowed(QClipboard::Mode mode = QClipboard::Clipboard);
+    static constexpr int PasteWaitMs = 1000;
 
 signals:
     void keyReleased(int virtualKey);
