@@ -254,6 +254,22 @@ TEST_F(OnPulseAudio, TheFirstSoundStartedWhileTheConnectionStillOpensIsHeardWhol
     EXPECT_GE(awaitWhole(tone, from, 5000), 0);
 }
 
+// The game's output connects once the window is up, where its memory pools
+// no longer compete with Qt's start-up: until asked, a sound is silent and
+// makes no connection; once asked, the output opens and sounds are heard.
+TEST_F(OnPulseAudio, AnOutputToConnectLaterIsSilentUntilAskedThenHeard) {
+    const auto tone = Tone(150, 523, 9000);
+    const QString path = WriteTone(dir, "Menu Move.wav", tone);
+    PulseSound sound(PulseSound::Connect::Later);
+    sound.play(path);
+    EXPECT_FALSE(sound.waitForOutput(5000)) << "a sound connected before it was asked";
+    sound.connect();
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    const qint64 from = rec->frames();
+    sound.play(path);
+    EXPECT_GE(awaitWhole(tone, from, 5000), 0);
+}
+
 TEST_F(OnPulseAudio, ANewSoundCutsTheOnePlayingAtOnce) {
     const auto first = Tone(1500, 440, 6000);
     const auto second = Tone(250, 880, 12000);
