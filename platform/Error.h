@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Files.h"
+#include "platform/FileNames.h"
 
 #include <QString>
 #include <exception>

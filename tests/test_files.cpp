@@ -4,6 +4,7 @@
 #include "InChild.h"
 #include "platform/Bitmap.h"
 #include "platform/Error.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/TextHolder.h"
 #include "platform/Wav.h"
