@@ -7,8 +7,10 @@
 # on the same Debian release, from any folder, at any time, under any umask.
 # Every time in it (the files' and the archives', the pictures the resource
 # compiler embeds) is the release's, from tools/source-date-epoch.sh; the
-# folders of this build are mapped out of the program. tools/reproducible-check.sh
-# builds it a second time elsewhere and compares.
+# folders of this build are mapped out of the program. The build folder lies in
+# the source folder (build-package by default): the moc files name the headers
+# by their path from it. tools/reproducible-check.sh builds it a second time
+# elsewhere and compares.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-package}
@@ -23,7 +25,7 @@ if [ -f "$build/CMakeCache.txt" ] && [ "$(cat "$build/source-date-epoch" 2>/dev/
 fi
 mkdir -p "$build"
 echo "$SOURCE_DATE_EPOCH" >"$build/source-date-epoch"
-# dpkg-buildflags maps this folder to "."; a build folder elsewhere gets a fixed name too.
+# dpkg-buildflags maps the source folder to "."; the build folder, whatever its name, to one name.
 build_map="-ffile-prefix-map=$(cd "$build" && pwd -P)=build-package"
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
