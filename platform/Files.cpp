@@ -111,7 +111,7 @@ bool ReadUpTo(int fd, qint64 expected, qint64 limit, QByteArray& out) {
     return true;
 }
 
-QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* size, FileStamp* stamp) {
+QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, FileStamp* stamp) {
     const QByteArray name = FileNameBytes(path);
     struct stat st {};
     // Looked at before opening, so that a device is never opened and a FIFO never waited on.
@@ -125,8 +125,6 @@ QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* si
     QByteArray bytes;
     if (!ReadUpTo(fd.get(), st.st_size, limit, bytes) || bytes.size() > cap)
         throw GameError::cannotOpen(path);
-    if (size)
-        *size = std::max<qint64>(st.st_size, bytes.size());
     if (stamp)
         *stamp = StampFrom(st);
     return bytes;
@@ -187,11 +185,7 @@ bool StampOf(const QString& path, FileStamp* stamp) {
 bool StampSettled(const FileStamp& stamp) { return Sys().nowNs() - stamp.changedNs > SettledAfterNs; }
 
 QByteArray ReadFileCapped(const QString& path, qint64 cap, FileStamp* stamp) {
-    return ReadChecked(path, cap, cap + 1, nullptr, stamp);
-}
-
-QByteArray ReadFileHead(const QString& path, qint64 cap, qint64 limit, qint64* size) {
-    return ReadChecked(path, cap, std::min(limit, cap), size, nullptr);
+    return ReadChecked(path, cap, cap + 1, stamp);
 }
 
 QString TemporaryNameFor(const QString& fileName, qint64 pid) {

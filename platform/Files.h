@@ -48,10 +48,6 @@ bool StampSettled(const FileStamp& stamp);
 // `stamp`, when given, receives the stamp of the file that was read.
 QByteArray ReadFileCapped(const QString& path, qint64 cap, FileStamp* stamp = nullptr);
 
-// The first `limit` bytes of a file that ReadFileCapped would read, and its
-// size; the rest is not read. Throws as ReadFileCapped does.
-QByteArray ReadFileHead(const QString& path, qint64 cap, qint64 limit, qint64* size);
-
 // Replaces a file whole or not at all: the new bytes go to a temporary file
 // beside it, every write and the flush to disk are checked, and only then does
 // it take the file's place, with the old file's permission bits. On any failure
