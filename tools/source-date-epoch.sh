@@ -12,6 +12,7 @@ elif [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
 elif [ -s source-date-epoch ]; then
     head -n 1 source-date-epoch
 else
-    echo "no SOURCE_DATE_EPOCH: neither a git checkout nor a source tarball with source-date-epoch" >&2
+    echo "no SOURCE_DATE_EPOCH: neither a git checkout git can read nor a source tarball with" \
+        "source-date-epoch (git reads no checkout another user owns); set SOURCE_DATE_EPOCH" >&2
     exit 1
 fi
