@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <functional>
 
 namespace scrubbix {
 
