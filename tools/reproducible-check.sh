@@ -16,7 +16,7 @@ deb=$(ls -t "$build"/scrubbix_*.deb 2>/dev/null | head -n 1) || true
 report=$build/reproducible-check.txt
 rm -f "$report"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/scrubbix-reproducible.XXXXXX")
+scratch=$(mktemp -d -t scrubbix-reproducible.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 work=$scratch/another/place
 mkdir -p "$work"
