@@ -65,19 +65,19 @@ TFormHelp::TFormHelp(const Services& s, QWidget* parent)
     setMouseTracking(true);
 
     // Only the captions answer the pointer.
-    auto button = [this](const char* name, QRect shapeBox, QRect labelBox, const char* caption, TShape*& shape,
-                         TLabel*& label, void (TFormHelp::*click)(), void (TFormHelp::*move)()) {
-        MakeButton(this, QString::fromLatin1(name), shapeBox, labelBox, QString::fromLatin1(caption), Qt::AlignCenter,
-                   shape, label);
+    auto button = [this](const char* name, QRect shapeBox, QRect labelBox, TShape*& shape, TLabel*& label,
+                         void (TFormHelp::*click)(), void (TFormHelp::*move)()) {
+        const QString control = QString::fromLatin1(name);
+        MakeButton(this, control, shapeBox, labelBox, DesignCaption(u'L' + control), Qt::AlignCenter, shape, label);
         label->setMouseTracking(true);
         binder_.event(label, &TLabel::clicked, click);
         binder_.event(label, &TLabel::mouseMoved, move);
     };
-    button("Content", {17, 12, 199, 30}, {19, 15, 195, 24}, "CONTENT", ShContent, LContent, &TFormHelp::LContentClick,
+    button("Content", {17, 12, 199, 30}, {19, 15, 195, 24}, ShContent, LContent, &TFormHelp::LContentClick,
            &TFormHelp::LContentMouseMove);
-    button("Technical", {226, 12, 199, 30}, {228, 15, 195, 24}, "TECHNICAL PROBLEMS", ShTechnical, LTechnical,
-           &TFormHelp::LTechnicalClick, &TFormHelp::LTechnicalMouseMove);
-    button("Information", {125, 52, 199, 30}, {127, 55, 195, 24}, "INFORMATION", ShInformation, LInformation,
+    button("Technical", {226, 12, 199, 30}, {228, 15, 195, 24}, ShTechnical, LTechnical, &TFormHelp::LTechnicalClick,
+           &TFormHelp::LTechnicalMouseMove);
+    button("Information", {125, 52, 199, 30}, {127, 55, 195, 24}, ShInformation, LInformation,
            &TFormHelp::LInformationClick, &TFormHelp::LInformationMouseMove);
 
     // A section's caption has no room beside its button's outline.

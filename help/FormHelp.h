@@ -9,6 +9,11 @@
 //   Memo2           the held language file (the one the main window writes)
 //   Timer1          follows a language change made in the main window, once a second
 //   HelpDir         the program folder the help files (Help\...) are read from
+//   HelpSection     the section chosen (none until one is)
+//   HelpLanguage    the language of the captions and the text (none before the first showing)
+// A handler is named by its control and the event it answers (LContentClick,
+// LContentMouseMove, Timer1Timer); FormCreate, FormShow, FormClose and
+// FormMouseMove are the window's own.
 
 #include "help/Centring.h"
 #include "menu/LanguageFile.h"

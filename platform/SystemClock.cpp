@@ -1,4 +1,4 @@
-#include "platform/QtServices.h"
+#include "platform/SystemClock.h"
 
 #include "platform/Cp1252.h"
 

@@ -7,6 +7,7 @@
 #include "highscore/HighScoreTable.h"
 #include "menu/LanguageFile.h"
 #include "platform/Error.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "InChild.h"
 #include "platform/Bitmap.h"
 #include "platform/Error.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/TextHolder.h"
 #include "platform/Wav.h"
@@ -64,7 +65,7 @@ const Reader kReaders[] = {
     {"text holder (language, high score and help files)", TextFileCap,
      [](const QString& p) { return RefusedAsCannotOpen(p, [&] { TextHolder().loadFromFile(p); }); }},
     {"bitmap loader", PictureFileCap,
-     [](const QString& p) { return RefusedAsCannotOpen(p, [&] { LoadBitmapFile(p); }); }},
+     [](const QString& p) { return RefusedAsCannotOpen(p, [&] { ReadBitmapFile(p, nullptr); }); }},
     {"sound cache", SoundFileCap, [](const QString& p) { return WavCache().load(p) == nullptr; }},
 };
 
@@ -119,9 +120,6 @@ TEST(FileReading, AFileAtTheCapAndALinkToAFileAreRead) {
     TextHolder holder;
     holder.loadFromFile(dir.filePath("link.sbx"));
     EXPECT_EQ(holder.line(0), "2");
-    qint64 size = 0;
-    EXPECT_EQ(ReadFileHead(atCap, TextFileCap, 16, &size).size(), 16);
-    EXPECT_EQ(size, TextFileCap);
 }
 
 // The help window's follow-up reads the language file again only when it
@@ -373,11 +371,7 @@ TEST(FileReading, AFileSwappedForAFifoOrADeviceAfterTheFirstLookIsRefusedNotRead
     } reads[] = {
         {"the text holder", [](const QString& p) { TextHolder().loadFromFile(p); }},
         {"a whole file", [](const QString& p) { ReadFileCapped(p, TextFileCap); }},
-        {"a file's head",
-         [](const QString& p) {
-             qint64 size = 0;
-             ReadFileHead(p, SoundFileCap, 64, &size);
-         }},
+        {"a bitmap", [](const QString& p) { ReadBitmapFile(p, nullptr); }},
     };
     const ScopedFileCalls calls(SwappedAfterTheLook());
     for (const auto& kind : swaps) {

@@ -27,13 +27,13 @@ struct FlatScene {
     DrawSurface surface;
     GameState s;
     FlatScene() {
-        images.add(ItemHintergrund, Solid(750, 550, TableColour), false, 0);
+        images.add(ItemOf(SceneItem::Table), Solid(750, 550, TableColour), false, 0);
         QImage stain = Solid(30, 30, StainColour);
         stain.setPixel(0, 0, Key);
         images.add(ItemPunkt, stain, true, Key);
         QImage player = Solid(60, 60, PlayerColour);
         player.setPixel(0, 0, qRgb(0, 0, 0));
-        images.add(ItemSpieler, player, true, 0);
+        images.add(ItemOf(SceneItem::Player), player, true, 0);
         for (Bonus b : AllBonuses)
             images.add(ItemName(b),
                        Solid(b == Bonus::YellowRisk ? 30 : 100, b == Bonus::YellowRisk ? 30 : 25, BonusColour), true,
@@ -230,8 +230,8 @@ TEST_F(Blink, AlternatesAShownBonusBetweenItsPicturesAndRedrawsAStandingScene) {
     form.S.StainY = 40;
     form.S.bonusX(Bonus::RedMoreSpeed) = 480;
     form.S.bonusY(Bonus::RedMoreSpeed) = 435;
-    const QImage labelled = LoadBitmapFile(form.path(LabelledPicture(Bonus::RedMoreSpeed)));
-    const QImage plain = LoadBitmapFile(form.path(PlainPicture(Bonus::RedMoreSpeed)));
+    const QImage labelled = ReadBitmapFile(form.path(LabelledPicture(Bonus::RedMoreSpeed)), nullptr);
+    const QImage plain = ReadBitmapFile(form.path(PlainPicture(Bonus::RedMoreSpeed)), nullptr);
     ASSERT_NE(labelled, plain);
     const QString item = ItemName(Bonus::RedMoreSpeed);
 
@@ -272,7 +272,7 @@ TEST_F(Blink, ABrokenBonusPictureIsReportedOnceWhileItKeepsFailing) {
         form.S.bonusY(Bonus::Green12) = 525;
         const QString plain = form.path(PlainPicture(Bonus::Green12));
         const QByteArray good = ReadBytes(plain);
-        const QImage labelled = LoadBitmapFile(form.path(LabelledPicture(Bonus::Green12)));
+        const QImage labelled = ReadBitmapFile(form.path(LabelledPicture(Bonus::Green12)), nullptr);
         if (c.bytes.isEmpty())
             QFile::remove(plain);
         else
@@ -287,7 +287,7 @@ TEST_F(Blink, ABrokenBonusPictureIsReportedOnceWhileItKeepsFailing) {
         // A good load arms the report again.
         WriteBytes(plain, good);
         form.dispatchTimer([&] { form.TSchriftTimer(); }); // plain, loaded
-        EXPECT_EQ(form.DXList1.find(ItemName(Bonus::Green12)).picture, LoadBitmapFile(plain));
+        EXPECT_EQ(form.DXList1.find(ItemName(Bonus::Green12)).picture, ReadBitmapFile(plain, nullptr));
         if (c.bytes.isEmpty())
             QFile::remove(plain);
         else

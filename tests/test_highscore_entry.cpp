@@ -5,7 +5,7 @@
 #include "catalogue/Catalogue.h"
 #include "platform/Cp1252.h"
 #include "platform/Keys.h"
-#include "platform/QtServices.h"
+#include "platform/SystemClock.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,6 +4,7 @@
 #include "WavBytes.h"
 #include "platform/PulseSound.h"
 #include "platform/QtServices.h"
+#include "platform/SystemClock.h"
 #include "platform/TickTimer.h"
 #include "platform/Voice.h"
 #include "platform/Wav.h"
