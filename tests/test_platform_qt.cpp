@@ -513,18 +513,21 @@ TEST(Sound, AResampledSoundKeepsItsTimingFromItsFirstSampleToItsLast) {
     for (const quint32 rate : {8000u, 11025u, 22050u, 32000u, 48000u, 96000u, 192000u}) {
         SCOPED_TRACE(rate);
         // A click at the first sample frame, one after a tenth of a second and
-        // one a millisecond before the end: each comes out at its own time, the
+        // one a millisecond before the end, upwards on the left and downwards
+        // on the right: each comes out at its own time on its own side, the
         // last one too.
         const qint64 frames = rate / 4;
         const qint64 clicks[] = {0, rate / 10, frames - 1 - rate / 1000};
-        QByteArray data(frames * 2, '\0');
+        QByteArray data(frames * 4, '\0');
         for (const qint64 at : clicks)
-            data.replace(at * 2, 2, Le(20000, 2));
-        const auto sound = SoundOf(dir, 1, rate, 16, data);
+            data.replace(at * 4, 4, Le(20000, 2) + Le(quint32(-20000) & 0xFFFF, 2));
+        const auto sound = SoundOf(dir, 2, rate, 16, data);
         ASSERT_NE(sound, nullptr);
         const QList<int> out = OutputOf(sound);
         const qint64 outFrames = out.size() / 2;
         EXPECT_EQ(outFrames, (frames * Voice::OutputRate + rate - 1) / rate) << "as long as the sound, to the frame";
+        // A click filtered to the output's band keeps at least this much of its height.
+        const double height = 20000 * std::min(1.0, Voice::OutputRate / double(rate)) / 2;
         for (const qint64 at : clicks) {
             SCOPED_TRACE(at);
             const qint64 expected = (at * Voice::OutputRate + rate / 2) / rate;
@@ -536,8 +539,8 @@ TEST(Sound, AResampledSoundKeepsItsTimingFromItsFirstSampleToItsLast) {
                     loudest = i;
             ASSERT_GE(loudest, 0);
             EXPECT_NEAR(loudest, expected, 1);
-            EXPECT_GT(out[2 * loudest], 20000 * std::min(1.0, Voice::OutputRate / double(rate)) / 2)
-                << "the click is there";
+            EXPECT_GT(out[2 * loudest], height) << "the click is there on the left";
+            EXPECT_LT(out[2 * loudest + 1], -height) << "and the other way on the right";
         }
     }
 }
