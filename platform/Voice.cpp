@@ -144,7 +144,7 @@ qint64 Voice::resample(qint16* out, qint64 frames) {
             takeInput();
         const bool mono = resamplerChannels_ == 1;
         spx_uint32_t taken = spx_uint32_t(held_ - used_);
-        spx_uint32_t made = spx_uint32_t(std::min(frames - written, mono ? 2 * Chunk : Chunk * 256));
+        spx_uint32_t made = spx_uint32_t(std::min(frames - written, mono ? 2 * Chunk : MostAtOnce));
         qint16* to = mono ? mono_ : out + 2 * written;
         speex_resampler_process_interleaved_int(resampler_.get(), in_ + used_ * resamplerChannels_, &taken, to, &made);
         used_ += taken;

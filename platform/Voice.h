@@ -41,6 +41,8 @@ private:
     };
     // Sample frames of the sound handed to the resampler at a time.
     static constexpr qint64 Chunk = 256;
+    // Output frames asked of the resampler at a time, well within its 32-bit counts.
+    static constexpr qint64 MostAtOnce = qint64(1) << 16;
 
     bool prepareResampler(qint64 rate, int channels);
     qint64 copy(qint16* out, qint64 frames);
