@@ -501,7 +501,7 @@ TEST(Sound, ASoundAtAnotherRateKeepsItsAudibleToneAndLosesWhatTheOutputCannotHol
             } else {
                 EXPECT_LT(RmsDb(out, side, 0, frames), -60) << "nothing is heard of it, side " << side;
             }
-            if (c.aliasHz < Voice::OutputRate / 2) {
+            if (c.aliasHz < Voice::OutputRate / 2.0) {
                 EXPECT_LT(LevelDb(out, side, c.aliasHz, from, to), -60) << "no alias, side " << side;
             }
         }

@@ -386,7 +386,7 @@ QString WriteTone96k(const QTemporaryDir& dir, const QString& name, double hz, i
         const auto v = qint16(std::lround(32767 * 0.25 * gain * std::sin(2 * M_PI * hz * i / rate)));
         data += Le(quint16(v), 2) + Le(quint16(v), 2);
     }
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     WriteBytes(path, PcmWav(2, rate, 16, data));
     return path;
 }
