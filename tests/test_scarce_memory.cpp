@@ -4,10 +4,12 @@
 #include "platform/Error.h"
 #include "platform/Keys.h"
 #include "platform/Surface.h"
+#include "platform/Voice.h"
 #include "platform/Wav.h"
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
 
@@ -71,6 +73,56 @@ TEST(ScarceMemory, ASoundWithoutMemoryIsSilentAndPlaysOnceMemoryIsBack) {
                                   sound = cache.load(path);
                                   ASSERT_NE(sound, nullptr);
                                   EXPECT_EQ(sound->data.size(), 6 << 20);
+                              }));
+}
+
+// Takes every block the allocator still has, largest first, linked through
+// the blocks themselves; GiveBack returns them.
+void* TakeAllMemory() {
+    void* taken = nullptr;
+    for (size_t size = size_t(1) << 20; size >= sizeof(void*); size /= 2) {
+        while (void* block = std::malloc(size)) {
+            *static_cast<void**>(block) = taken;
+            taken = block;
+        }
+    }
+    return taken;
+}
+
+void GiveBack(void* taken) {
+    while (taken) {
+        void* next = *static_cast<void**>(taken);
+        std::free(taken);
+        taken = next;
+    }
+}
+
+// A sound at another rate than the output's whose resampler finds no memory
+// is silent; with memory back it plays.
+TEST(ScarceMemory, ASoundWhoseResamplerFindsNoMemoryIsSilentAndPlaysOnceMemoryIsBack) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Point.wav");
+    WriteBytes(path, PcmWav(2, 96000, 16, QByteArray(96000 / 10 * 4, '\x10')));
+    EXPECT_TRUE(PassesInChild([] {},
+                              [&] {
+                                  const auto sound = WavCache().load(path);
+                                  ASSERT_NE(sound, nullptr);
+                                  Voice voice;
+                                  qint16 out[2 * 16] = {};
+                                  LeaveAddressSpace(0);
+                                  void* taken = TakeAllMemory();
+                                  voice.start(sound);
+                                  const bool playing = voice.playing();
+                                  const qint64 filled = voice.fill(out, 16);
+                                  GiveBack(taken);
+                                  LiftAddressSpaceLimit();
+                                  EXPECT_FALSE(playing);
+                                  EXPECT_EQ(filled, 0);
+                                  voice.start(sound);
+                                  EXPECT_TRUE(voice.playing());
+                                  EXPECT_EQ(voice.fill(out, 16), 16);
                               }));
 }
 

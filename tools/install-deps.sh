@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
-  libjpeg62-turbo-dev libpulse-dev
+  libjpeg62-turbo-dev libpulse-dev libspeexdsp-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox imagemagick desktop-file-utils locales python3
