@@ -763,8 +763,8 @@ TEST_F(PerUserPins, APlainFileWhereThePlayersHighScoreFolderBelongsIsCannotCreat
 TEST_F(PerUserPins, AFolderThatIsALinkToAFolderCountsAsTheFolderAndTheStoreGoesThroughIt) {
     const struct {
         const char* what;
-        QString link;        // made a link to a folder elsewhere
-        bool perUser;        // the game's decision for these folders
+        QString link; // made a link to a folder elsewhere
+        bool perUser; // the game's decision for these folders
     } cases[] = {
         {"the player's data folder", perUser.chopped(1), true},
         {"the player's High Score folder", perUser + QStringLiteral("High Score"), true},
@@ -777,8 +777,7 @@ TEST_F(PerUserPins, AFolderThatIsALinkToAFolderCountsAsTheFolderAndTheStoreGoesT
         ASSERT_TRUE(QDir(c.link).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
         ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(c.link).constData()), 0);
-        const DataLocations decided =
-            c.perUser ? locations : DecideDataLocations(appDir + QStringLiteral("scrubbix"));
+        const DataLocations decided = c.perUser ? locations : DecideDataLocations(appDir + QStringLiteral("scrubbix"));
         EXPECT_EQ(decided.perUser, c.perUser);
         errors.shown.clear();
         TForm1& form = startWith(decided);
