@@ -66,13 +66,15 @@ fi
 
 # The high score date tests format under German, US and British regional settings,
 # under Arabic, Japanese, Chinese and Korean ones whose patterns hold letters
-# the high score file cannot, under an Icelandic one whose names it can, and
+# the high score file cannot, under a Persian one whose pattern asks for the
+# alternative digits (%Oy/%Om/%Od), under an Icelandic one whose names it can, and
 # under Russian and Japanese ones whose character set is neither UTF-8 nor
 # Latin-1; only the test targets ask for them, so playing never touches the
 # system's locales.
 [ "${SCRUBBIX_TEST_LOCALES:-0}" = 1 ] || exit 0
 test_locales=("de_DE.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "en_GB.UTF-8 UTF-8" "ar_EG.UTF-8 UTF-8" "ja_JP.UTF-8 UTF-8"
-  "zh_CN.UTF-8 UTF-8" "ko_KR.UTF-8 UTF-8" "is_IS.UTF-8 UTF-8" "ru_RU.KOI8-R KOI8-R" "ja_JP.EUC-JP EUC-JP")
+  "zh_CN.UTF-8 UTF-8" "ko_KR.UTF-8 UTF-8" "is_IS.UTF-8 UTF-8" "ru_RU.KOI8-R KOI8-R" "ja_JP.EUC-JP EUC-JP"
+  "fa_IR.UTF-8 UTF-8")
 need_gen=0
 for entry in "${test_locales[@]}"; do
   l=${entry% *}
