@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "catalogue/Catalogue.h"
 
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -8,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace scrubbix;
 using namespace scrubbix::testing;
@@ -310,6 +312,58 @@ TEST_F(HelpWindow, AFrameThatKeepsChangingMovesTheWindowOnlyAFewTimesAfterAShowi
     for (int turn = 0; turn < 300; ++turn)
         QCoreApplication::processEvents();
     EXPECT_LE(restless.moves, 6) << "the first place and a few corrections";
+}
+
+// A window manager that reports the frame only when the test says so, timed
+// by the test's own clock.
+class LateFrame final : public TFormHelp {
+public:
+    using TFormHelp::TFormHelp;
+    std::optional<QMargins> reported; // none: no frame known yet
+    qint64 nowMs = 1000000;
+    // The window system telling the window of its frame, as a move.
+    void report(QMargins frame) {
+        reported = frame;
+        QMoveEvent move(pos(), pos());
+        QCoreApplication::sendEvent(this, &move);
+    }
+
+protected:
+    QMargins frame() const override { return reported.value_or(QMargins()); }
+    qint64 clockMs() const override { return nowMs; }
+};
+
+// A frame reported late, under a slow window manager or on a loaded machine,
+// still ends with the window centred by it; one reported long after the
+// showing, when the player may have moved the window, moves it no more.
+TEST_F(HelpWindow, AFrameReportedLateStillEndsWithTheWindowCentred) {
+    const struct {
+        const char* what;
+        qint64 afterMs;
+        bool followed;
+    } cases[] = {
+        {"at once", 0, true},        {"after 400 ms", 400, true}, {"after a second", 1000, true},
+        {"after 1.4 s", 1400, true}, {"after 5 s", 5000, false},
+    };
+    open("1");
+    const QMargins reported(5, 60, 5, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LateFrame late(services());
+        late.ShowCentred();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&late));
+        QCoreApplication::processEvents();
+        const QRect before = late.geometry();
+        late.nowMs += c.afterMs;
+        late.report(reported);
+        QCoreApplication::processEvents();
+        const QPoint centre = late.screen()->availableGeometry().center();
+        if (c.followed) {
+            EXPECT_EQ(late.geometry().marginsAdded(reported).center(), centre);
+        } else {
+            EXPECT_EQ(late.geometry(), before);
+        }
+    }
 }
 
 TEST_F(HelpWindow, HelpWhileItIsOpenCentresItAgainAndRunsItsShowStepKeepingTheSection) {
