@@ -3,8 +3,10 @@
 
 #include <QMoveEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -366,6 +368,28 @@ TEST_F(HelpWindow, AFrameReportedLateStillEndsWithTheWindowCentred) {
     }
 }
 
+// With two screens the help window opens on the screen of the main window,
+// centred there, whichever of the two that is. Offscreen there is one screen
+// unless its configuration gives two: TwoScreens below runs this test so.
+TEST_F(HelpWindow, OpensCentredOnTheScreenOfTheMainWindow) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "needs two screens";
+    for (QScreen* target : {screens[1], screens[0], screens[1]}) {
+        SCOPED_TRACE(target->name().toStdString());
+        open("1");
+        form->setScreen(target);
+        form->move(target->availableGeometry().topLeft() + QPoint(20, 20));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form->screen(), target);
+        pressHelp();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(help->screen(), target);
+        EXPECT_EQ(help->frameGeometry().center(), target->availableGeometry().center());
+        help->close();
+    }
+}
+
 TEST_F(HelpWindow, HelpWhileItIsOpenCentresItAgainAndRunsItsShowStepKeepingTheSection) {
     open("1");
     pressHelp();
@@ -594,6 +618,30 @@ TEST_F(HelpWindow, APlayersMoveSoonAfterOpeningIsNotUndone) {
         QCoreApplication::processEvents();
         EXPECT_EQ(help->pos(), d.steps.back()) << "still where the player left it";
     }
+}
+
+// The help window on two screens: this test program run again on an offscreen
+// platform configured with two screens side by side.
+TEST(TwoScreens, TheHelpWindowOpensOnTheScreenOfTheMainWindow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath("two-screens.json");
+    WriteBytes(config, R"({"screens": [
+        {"name": "left", "x": 0, "y": 0, "width": 1024, "height": 768},
+        {"name": "right", "x": 1024, "y": 0, "width": 1280, "height": 1024}]})");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=HelpWindow.OpensCentredOnTheScreenOfTheMainWindow"});
+    ASSERT_TRUE(run.waitForFinished(120000)) << "still running after two minutes";
+    const std::string said = run.readAll().toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << said;
+    EXPECT_EQ(run.exitCode(), 0) << said;
+    EXPECT_EQ(said.find("[  SKIPPED ]"), std::string::npos) << said;
+    EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
 }
 
 } // namespace
