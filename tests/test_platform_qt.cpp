@@ -172,6 +172,9 @@ TEST(SystemClockDate, ARegionWhosePatternsTheFileCannotHoldGetsTheirNumericForm)
         {"ru_RU.KOI8-R", QTime(7, 17, 42), "15.12.2023 07:17:42"},
         {"ja_JP.EUC-JP", QTime(7, 17, 42), "2023/12/15 07:17:42"},
         {"ja_JP.EUC-JP", QTime(0, 0, 0), "2023/12/15"},
+        // Year, month and day in the region's own digits (%Oy/%Om/%Od), the clock too.
+        {"fa_IR.UTF-8", QTime(7, 17, 42), "23/12/15 07:17:42"},
+        {"fa_IR.UTF-8", QTime(0, 0, 0), "23/12/15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -218,6 +221,12 @@ TEST(SystemClockDate, TheNumericFormFollowsThePatternsOrderAndWidths) {
         {"%F", QDate(2005, 3, 5), "2005/03/05"},
         {"%b", QDate(2005, 3, 5), "03/05/2005"},
         {"", QDate(2005, 3, 5), "05/03/2005"},
+        // The alternative digits and era forms name the same fields.
+        {"%Oy/%Om/%Od", QDate(2023, 12, 15), "23/12/15"},
+        {"%Od-%Om-%Oy", QDate(2023, 12, 15), "15/12/23"},
+        {"%Om/%Od/%EY", QDate(2005, 3, 5), "03/05/2005"},
+        {"%OC%Oy %b %Od %A", QDate(2023, 12, 15), "2023/12/15"},
+        {"%C%y-%m-%d", QDate(2005, 3, 5), "2005/03/05"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);

@@ -3,13 +3,19 @@
 #include "WavBytes.h"
 #include "platform/Error.h"
 #include "platform/Keys.h"
+#include "platform/QtServices.h"
 #include "platform/Surface.h"
 #include "platform/Voice.h"
 #include "platform/Wav.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+<<<<<<< HEAD
 #include <cstdlib>
+=======
+#include <QTimer>
+>>>>>>> wt/t
 #include <gtest/gtest.h>
 #include <new>
 
@@ -144,6 +150,65 @@ TEST_F(ScarceMemoryInTheGame, AFrameWithoutMemoryIsOneErrorBoxAndTheGameGoesOn) 
                                   form.dispatch([&] { form.FormKeyDown(VkUp); });
                                   form.dispatchTimer([&] { form.TActionTimer(); });
                                   EXPECT_TRUE(errors.shown.isEmpty());
+                              }));
+}
+
+// Even the "Out of memory." box finds no memory: the game goes on without it,
+// the failed frame's handler ended there and the next ones run as usual.
+struct NoMemoryForABox : ErrorReport {
+    int tries = 0;
+    void show(const QString&) override {
+        ++tries;
+        throw std::bad_alloc();
+    }
+    bool showing() const override { return false; }
+};
+
+TEST_F(ScarceMemoryInTheGame, WhenEvenTheOutOfMemoryBoxCannotBeMadeTheGameGoesOn) {
+    NoMemoryForABox noBox;
+    Services withoutBox = services();
+    withoutBox.errors = &noBox;
+    TForm1 game(withoutBox);
+    random.draws = {630, 430, 0};
+    EXPECT_TRUE(PassesInChild([] {},
+                              [&] {
+                                  game.surface.setOnPresent([](const QRegion&) { throw std::bad_alloc(); });
+                                  EXPECT_NO_THROW(game.dispatch([&] { game.LStartGameMouseUp(); }));
+                                  EXPECT_EQ(noBox.tries, 1);
+                                  EXPECT_TRUE(Shown(game.Status.PAction));
+                                  game.surface.setOnPresent([](const QRegion&) {});
+                                  game.dispatch([&] { game.FormKeyDown(VkRight); });
+                                  const int x = game.S.PlayerX;
+                                  EXPECT_NO_THROW(game.dispatchTimer([&] { game.TActionTimer(); }));
+                                  EXPECT_EQ(game.S.PlayerX, x + game.S.Speed);
+                                  EXPECT_EQ(noBox.tries, 1);
+                              }));
+    game.TAction->stop();
+}
+
+// The error box itself cannot be made (no memory for its text): it does not
+// count as open afterwards, so the game's timers are not held back for good.
+TEST(ScarceMemory, AnErrorBoxThatCannotBeMadeLeavesNoBoxOpen) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    EXPECT_TRUE(PassesInChild([] {},
+                              [&] {
+                                  QtErrorReport report;
+                                  const QString text(8 << 20, u'x'); // 16 MB
+                                  // Should the box be made after all, it is closed at once.
+                                  QTimer::singleShot(0, [] {
+                                      if (QWidget* box = QApplication::activeModalWidget())
+                                          box->close();
+                                  });
+                                  bool thrown = false;
+                                  LeaveAddressSpace(Scarce);
+                                  try {
+                                      report.show(text);
+                                  } catch (const std::bad_alloc&) {
+                                      thrown = true;
+                                  }
+                                  LiftAddressSpaceLimit();
+                                  EXPECT_TRUE(thrown);
+                                  EXPECT_FALSE(report.showing());
                               }));
 }
 
