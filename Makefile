@@ -17,7 +17,11 @@ $(BUILD)/CMakeCache.txt:
 
 configure: deps $(BUILD)/CMakeCache.txt
 
+# Everything, the tests too: brings the test kit, and configures again where an
+# earlier make run found no GoogleTest.
+build: export SCRUBBIX_TEST_TOOLS = 1
 build: configure
+	@[ -f $(BUILD)/tests/CTestTestfile.cmake ] || cmake $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the game: a player's first start does not wait for the test suite.
@@ -25,11 +29,17 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target scrubbix
 	$(BUILD)/scrubbix
 
-# The test targets also generate the locales the date tests use.
+# The test targets also bring the test kit and generate the locales the date tests use.
 test test-sanitize: export SCRUBBIX_TEST_LOCALES = 1
+test test-sanitize: export SCRUBBIX_TEST_TOOLS = 1
+
+# The tests' scratch folders lie in one folder of this run's own, removed
+# afterwards with whatever a test left there (names in any bytes, modes).
+IN_TEST_TMP = tmp=$$(mktemp -d -t scrubbix-tests.XXXXXX) && chmod 1777 "$$tmp" && \
+  trap 'chmod -R u+rwX "$$tmp"; rm -rf "$$tmp"' EXIT && TMPDIR=$$tmp
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(IN_TEST_TMP) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target scrubbix_bench
@@ -128,7 +138,7 @@ $(SANITIZE_BUILD)/CMakeCache.txt:
 
 test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target scrubbix_tests
-	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	@$(IN_TEST_TMP) $(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # Every fuzz target of fuzz/ (one a fuzz_<name>.cpp) for FUZZ_SECONDS, all at
 # once, from the seeds in fuzz/corpus/<name>/; what they find goes to
