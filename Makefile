@@ -74,6 +74,7 @@ package-check: package
 # tools/debian13-check.sh.
 DEBIAN13_BUILD ?= build-debian13
 debian13-check:
+	@SCRUBBIX_PACKAGE_TOOLS=1 tools/install-deps.sh mmdebstrap
 	JOBS=$(JOBS) tools/debian13-check.sh $(DEBIAN13_BUILD)
 
 clean:
