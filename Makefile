@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test bench assets install clean dist
-.PHONY: dev-deps format format-check lint test-sanitize fuzz ci package package-check debian13-check
+.PHONY: dev-deps format format-check lint test-sanitize fuzz ci package package-check debian13-check debian12-check check-tools
 
 all: build
 
@@ -68,17 +68,23 @@ package:
 package-check: package
 	tools/package-check.sh $(PACKAGE_BUILD)
 
-# The README's set-up typed in a fresh minimal Debian 13 root (mmdebstrap), then
-# make test, make package, make run and the package played there (as root;
-# about three minutes). Logs and screenshots in $(DEBIAN13_BUILD)/. See
+# The README's set-up block typed in a fresh minimal Debian 13 root (mmdebstrap)
+# as root and as an ordinary user with sudo: make run with the window on an
+# Xvfb, make test, then make package and the package played there (run as
+# root; about five minutes). debian12-check does the same on Debian 12. Logs
+# and screenshots in $(DEBIAN13_BUILD)/, $(DEBIAN12_BUILD)/. See
 # tools/debian13-check.sh.
 DEBIAN13_BUILD ?= build-debian13
-debian13-check:
+DEBIAN12_BUILD ?= build-debian12
+check-tools:
 	@SCRUBBIX_PACKAGE_TOOLS=1 tools/install-deps.sh mmdebstrap
+debian13-check: check-tools
 	JOBS=$(JOBS) tools/debian13-check.sh $(DEBIAN13_BUILD)
+debian12-check: check-tools
+	JOBS=$(JOBS) SCRUBBIX_CHECK_SUITE=bookworm tools/debian13-check.sh $(DEBIAN12_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD) $(DEBIAN13_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(DEBIAN13_BUILD) $(DEBIAN12_BUILD)
 
 # The source tarball scrubbix-<version>.tar.gz here, from the committed files
 # (no .git, no build folders); see tools/dist.sh.

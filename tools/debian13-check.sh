@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tries the game on Debian 13 as a newcomer would: a minimal Debian 13 root
-# (mmdebstrap, the apt variant, plus sudo) in a scratch folder with an
+# (mmdebstrap, the apt variant, plus sudo and passwd, whose useradd made
+# its user) in a scratch folder with an
 # ordinary user who may use sudo, and the README's set-up block typed there as
 # written, standard input closed: its root lines as root, the rest as that
 # user (the git clone from the committed source instead of the maker's
@@ -103,7 +104,7 @@ in_group() {
 
 phase "minimal Debian $suite root (mmdebstrap, apt variant)"
 command -v mmdebstrap >/dev/null || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq mmdebstrap; }
-mmdebstrap --variant=apt --include=sudo "$suite" "$root" \
+mmdebstrap --variant=apt --include=sudo,passwd "$suite" "$root" \
     "deb $mirror $suite main" "deb $mirror $suite-updates main" "deb $security $suite-security main" \
     >"$out/mmdebstrap.log" 2>&1 || { tail -n 20 "$out/mmdebstrap.log"; fail "mmdebstrap"; }
 echo "root: $(du -sh "$root" | cut -f1), $(packages | wc -l) packages, Debian $(cat "$root/etc/debian_version")"
