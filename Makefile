@@ -54,7 +54,7 @@ assets: configure
 PREFIX ?= $(HOME)/.local
 install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target scrubbix scrubbix_docs
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The Debian package (build-package/scrubbix_*.deb), checked by lintian,
 # desktop-file-validate and appstreamcli; brings the packaging tools it needs.
