@@ -222,7 +222,7 @@ while IFS= read -r typed; do
             packages >"$out/packages-make-test.txt"
             echo "make test installed $(comm -13 "$out/packages-make-run.txt" "$out/packages-make-test.txt" | wc -l) more packages"
             grep -E "tests passed|tests failed" "$log"
-            skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log")
+            skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log" | sed 's/  # GetParam() = .*//')
             for name in "${skips_by_design[@]}"; do skipped=$(echo "$skipped" | grep -vxF "$name" || true); done
             [ -z "$skipped" ] || fail "skipped, though they run for an ordinary user: $(echo "$skipped" | paste -sd ' ')"
             echo "skipped by design: $(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log" | wc -l)"
