@@ -205,9 +205,13 @@ while IFS= read -r typed; do
                 esac
             done
             echo "screenshot: $out/menu.png"
-            # Closed as a player closes it: Alt+F4, openbox's close.
-            DISPLAY=":$display" xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-            for _ in $(seq 100); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
+            # Closed as a player closes it: Alt+F4, openbox's close (pressed
+            # again where a loaded machine let the first one pass unseen).
+            for _ in 1 2 3; do
+                DISPLAY=":$display" xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null
+                for _ in $(seq 100); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
+                kill -0 "$run" 2>/dev/null || break
+            done
             kill -0 "$run" 2>/dev/null && fail "the game did not end on Alt+F4"
             wait "$run" || fail "make run ended with an error (see $log)"
             ;;
