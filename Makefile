@@ -41,7 +41,11 @@ IN_TEST_TMP = tmp=$$(mktemp -d -t scrubbix-tests.XXXXXX) && chmod 1777 "$$tmp" &
 test: build
 	@$(IN_TEST_TMP) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Google Benchmark comes with the test kit; configured again where an earlier
+# make run found none.
+bench: export SCRUBBIX_TEST_TOOLS = 1
 bench: configure
+	@[ -f $(BUILD)/tests/CTestTestfile.cmake ] || cmake $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target scrubbix_bench
 	$(BUILD)/bench/scrubbix_bench
 
