@@ -141,6 +141,7 @@ block=$(git show HEAD:README.md | awk '/^```sh$/ { block = 1; next } block && /^
 [ -n "$block" ] || fail "the README has no set-up block"
 who=""
 step=0
+user_logs=("$out/make-package.log")
 cwd=$home
 display=""
 while IFS= read -r typed; do
@@ -153,6 +154,7 @@ while IFS= read -r typed; do
     line=${line%"${line##*[![:space:]]}"}
     step=$((step + 1))
     log="$out/step-$step.log"
+    [ "$who" = user ] && user_logs+=("$log")
     phase "$who: \$ $line"
     case "$who:$line" in
         root:*)
@@ -263,6 +265,11 @@ phase "no question asked"
 # the terminal (tzdata's "Geographic area:") and marks the question seen.
 asked=$(comm -13 "$work/seen-before.txt" <(seen))
 [ -z "$asked" ] || fail "debconf asked: $(echo "$asked" | paste -sd ' ')"
+# Without a terminal debconf falls back to asking nothing; that it had to look
+# for a frontend shows that the user's make would ask on a terminal.
+if grep -l "debconf: unable to initialize frontend" "${user_logs[@]}"; then
+    fail "the user's make installs without debconf's noninteractive frontend (in the logs above)"
+fi
 if grep -lE "Geographic area:|Time zone:|Do you want to continue\?" "$out"/*.log; then
     fail "a question was asked (in the logs above)"
 fi
