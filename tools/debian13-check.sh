@@ -66,6 +66,12 @@ as_player() {
 }
 # The debconf questions shown so far: an asked question is marked seen.
 seen() { [ -f "$root/var/cache/debconf/config.dat" ] || return 0; awk '/^Name:/ { name = $2 } /^Flags:.*seen/ { print name }' "$root/var/cache/debconf/config.dat" | sort -u; }
+# Without a terminal debconf falls back to asking nothing; that it had to look
+# for a frontend shows that the user's command would ask on a terminal.
+asked_nothing() {
+    ! grep -qs "debconf: unable to initialize frontend" "$1" ||
+        fail "installs without debconf's noninteractive frontend, so a terminal gets questions (see $1)"
+}
 packages() { in_root dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '/^ii/ { print $2 }' | sort; }
 
 mounts=(proc sys dev dev/pts)
@@ -141,7 +147,6 @@ block=$(git show HEAD:README.md | awk '/^```sh$/ { block = 1; next } block && /^
 [ -n "$block" ] || fail "the README has no set-up block"
 who=""
 step=0
-user_logs=("$out/make-package.log")
 cwd=$home
 display=""
 while IFS= read -r typed; do
@@ -154,7 +159,6 @@ while IFS= read -r typed; do
     line=${line%"${line##*[![:space:]]}"}
     step=$((step + 1))
     log="$out/step-$step.log"
-    [ "$who" = user ] && user_logs+=("$log")
     phase "$who: \$ $line"
     case "$who:$line" in
         root:*)
@@ -195,6 +199,7 @@ while IFS= read -r typed; do
             done
             [ -n "$window" ] || fail "no Scrubbix! window after make run (see $log)"
             packages >"$out/packages-make-run.txt"
+            asked_nothing "$log"
             echo "make run installed $(comm -13 "$out/packages-before.txt" "$out/packages-make-run.txt" | wc -l) packages"
             grep -qxE 'openbox|xvfb|libgtest-dev' "$out/packages-make-run.txt" && fail "make run installed the test kit"
             # The picture is taken once the start-up panel has slid away: where it lay
@@ -220,6 +225,7 @@ while IFS= read -r typed; do
         user:*)
             [ "$line" = "make test" ] && ls -A "$root/tmp" | sort >"$out/tmp-before-make-test.txt"
             as_player >"$log" 2>&1 || { tail -n 40 "$log"; fail "as the user: $line (see $log)"; }
+            asked_nothing "$log"
             ;;
         *) fail "a line of the README's block before '# As root' or '# As yourself': $line" ;;
     esac
@@ -244,6 +250,7 @@ in_root sh -c 'echo "Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev), $(g++ --
 phase "make package, as the user"
 line="make package"
 as_player >"$out/make-package.log" 2>&1 || { tail -n 40 "$out/make-package.log"; fail "make package (see $out/make-package.log)"; }
+asked_nothing "$out/make-package.log"
 deb=$(cd "$root$cwd" && ls -t build-package/scrubbix_*.deb | head -n 1)
 grep -E "lintian:|appstreamcli|Validation" "$out/make-package.log" || true
 echo "Depends: $(in_root dpkg-deb -f "$cwd/$deb" Depends)"
@@ -265,11 +272,6 @@ phase "no question asked"
 # the terminal (tzdata's "Geographic area:") and marks the question seen.
 asked=$(comm -13 "$work/seen-before.txt" <(seen))
 [ -z "$asked" ] || fail "debconf asked: $(echo "$asked" | paste -sd ' ')"
-# Without a terminal debconf falls back to asking nothing; that it had to look
-# for a frontend shows that the user's make would ask on a terminal.
-if grep -l "debconf: unable to initialize frontend" "${user_logs[@]}"; then
-    fail "the user's make installs without debconf's noninteractive frontend (in the logs above)"
-fi
 if grep -lE "Geographic area:|Time zone:|Do you want to continue\?" "$out"/*.log; then
     fail "a question was asked (in the logs above)"
 fi
