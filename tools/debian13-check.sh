@@ -143,7 +143,8 @@ chmod a+r "$root/tmp/scrubbix.bundle"
 
 # The README's first sh block, as written: the lines under "# As root" as
 # root, those under "# As yourself" as the user; the comments are not typed.
-block=$(git show HEAD:README.md | awk '/^```sh$/ { block = 1; next } block && /^```/ { exit } block { print }')
+# (awk reads to the end: git show stopped early by a closed pipe would fail the check)
+block=$(git show HEAD:README.md | awk '/^```sh$/ && !done { block = 1; done = 1; next } block && /^```/ { block = 0 } block { print }')
 [ -n "$block" ] || fail "the README has no set-up block"
 who=""
 step=0
