@@ -75,7 +75,7 @@ package-check: package
 # The README's set-up block typed in a fresh minimal Debian 13 root (mmdebstrap)
 # as root and as an ordinary user with sudo: make run with the window on an
 # Xvfb, make test, then make package and the package played there (run as
-# root; about five minutes). debian12-check does the same on Debian 12. Logs
+# root; about four minutes, seven on two cores). debian12-check does the same on Debian 12. Logs
 # and screenshots in $(DEBIAN13_BUILD)/, $(DEBIAN12_BUILD)/. See
 # tools/debian13-check.sh.
 DEBIAN13_BUILD ?= build-debian13

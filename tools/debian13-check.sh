@@ -11,8 +11,9 @@
 # by the user (tools/play-check.py). Fails on a question asked, a failed test
 # and a skipped test that does not skip by design for an ordinary user. The
 # root has no /run/systemd, as a container has none: with CI=true the sound
-# tests must start their servers there. Runs as root; about five minutes on
-# 15 cores, most of it apt, the build and the tests.
+# tests must start their servers there. Runs as root; about four minutes
+# with JOBS=4, seven and a half on two cores (Debian 12: three and a half, six
+# and a half), the apt cache filled; most of it apt, the build and the tests.
 #
 # Usage: tools/debian13-check.sh [OUT_DIR]     (default build-debian13)
 #   JOBS                   parallel jobs of the builds and tests (default: all cores)
