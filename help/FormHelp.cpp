@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
 
 namespace scrubbix {
 namespace {
@@ -51,7 +52,8 @@ QString ShownText(QString text) {
 
 TFormHelp::TFormHelp(const Services& s, QWidget* parent)
     : QWidget(parent), services(s), Memo2(services.locations, QStringLiteral("Memo2")),
-      centring_(*this, UsualFrame, [this] { return frame(); }) {
+      centring_(
+          *this, UsualFrame, [this] { return frame(); }, [this] { return clockMs(); }) {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("Scrubbix! - Help"));
     setWindowIcon(QIcon(QStringLiteral(":/scrubbix.png")));
@@ -170,6 +172,11 @@ void TFormHelp::closeEvent(QCloseEvent* e) {
 }
 
 QMargins TFormHelp::frame() const { return windowHandle() ? windowHandle()->frameMargins() : QMargins(); }
+
+qint64 TFormHelp::clockMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void TFormHelp::mouseMoveEvent(QMouseEvent* e) {
     e->accept();

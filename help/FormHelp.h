@@ -89,6 +89,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     // The frame the window system reports around the window on screen.
     virtual QMargins frame() const;
+    // A steady clock in milliseconds, by which the window follows the frame's
+    // reports for a while after a showing; tests stand in their own.
+    virtual qint64 clockMs() const;
 
 private:
     Button sectionButton(Section section) const;

@@ -38,6 +38,7 @@ bool MakeFolders(const QString& folder) {
 FileCalls SystemFileCalls() {
     return {
         [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+        ::read,
         ::write,
         ::fsync,
         ::close,
@@ -98,7 +99,7 @@ bool ReadUpTo(int fd, qint64 expected, qint64 limit, QByteArray& out) {
             capacity = std::min(capacity * 2, limit);
             out.resize(capacity);
         }
-        const ssize_t n = ::read(fd, out.data() + total, std::size_t(capacity - total));
+        const ssize_t n = Sys().read(fd, out.data() + total, std::size_t(capacity - total));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -82,9 +82,10 @@ private:
 // The system calls that reading, writing and stamping files go through, and the
 // wall clock the settled rule reads. The game keeps the system's own; tests put
 // failing, recording or coarse-timed ones in their place to show what a failed
-// flush, a growing file or a file system's time step does.
+// flush, an interrupted read, a growing file or a file system's time step does.
 struct FileCalls {
     int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* bytes, size_t count);
     ssize_t (*write)(int fd, const void* bytes, size_t count);
     int (*fsync)(int fd);
     int (*close)(int fd);
