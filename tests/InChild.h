@@ -95,12 +95,14 @@ public:
     // In the test: the child's next word; 0 once it has ended without one.
     char heard() const { return readOne(up_[0]); }
     void say(char word) const { (void)!::write(down_[1], &word, 1); }
-    // Sends a signal and, for SIGSTOP, waits until the child has stopped.
+    // Sends a signal; for SIGSTOP, waits until the child has stopped.
     bool signal(int number) const {
         if (pid_ <= 0 || ::kill(pid_, number) != 0)
             return false;
-        if (number != SIGSTOP)
-            return true;
+        return number != SIGSTOP || awaitStopped();
+    }
+    // Waits until the child has stopped (SIGSTOP, its own raise included).
+    bool awaitStopped() const {
         int status = 0;
         pid_t waited;
         while ((waited = ::waitpid(pid_, &status, WUNTRACED)) < 0 && errno == EINTR) {
