@@ -1,7 +1,7 @@
 #include "highscore/HighScoreStore.h"
 
-#include "platform/Files.h"
 #include "platform/Error.h"
+#include "platform/Files.h"
 #include "platform/Services.h"
 
 namespace scrubbix {

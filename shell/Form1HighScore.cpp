@@ -48,8 +48,8 @@ void StoreUnderLock(TForm1& form, const FolderLock& lock) {
     form.HighScore.LBack->setText(QStringLiteral("OK"));
     SetAllRowsWhite(form);
     // Into the file as it is now: results other games stored meanwhile stay.
-    form.NewEntryRank = form.HighScore.Scores.store(lock, form.HighScore.waitingName, form.S.Points,
-                                                    *form.services.clock);
+    form.NewEntryRank =
+        form.HighScore.Scores.store(lock, form.HighScore.waitingName, form.S.Points, *form.services.clock);
     if (form.NewEntryRank > 0) // else the others filled the top five meanwhile
         SetRowColour(form, form.NewEntryRank, RowYellow);
     FillTable(form);

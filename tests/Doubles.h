@@ -6,11 +6,11 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
 #include <unistd.h>
-#include <deque>
-#include <random>
 
 namespace scrubbix::testing {
 

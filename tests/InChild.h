@@ -126,7 +126,7 @@ private:
         ssize_t n;
         while ((n = ::read(fd, &word, 1)) < 0 && errno == EINTR) {
         }
-        return n == 1 ? word : 0;
+        return n == 1 ? word : '\0';
     }
     int up_[2] = {-1, -1};   // child to test
     int down_[2] = {-1, -1}; // test to child

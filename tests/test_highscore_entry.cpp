@@ -786,8 +786,7 @@ TEST_F(HighScoreEntry, AConfirmedNameWaitsForAnotherGamesStoreWithTheWindowAnswe
         alpha.dispatch([&] { alpha.LOKClick(); }); // once more while it waits
         const auto waits = [&] {
             return Shown(alpha.Entry.PHighScoreNew) && !Shown(alpha.HighScore.PHighScore) &&
-                   alpha.Entry.Edit1->text() == "Alpha" && errors.shown.isEmpty() &&
-                   readFile(HighScoreFile) == before;
+                   alpha.Entry.Edit1->text() == "Alpha" && errors.shown.isEmpty() && readFile(HighScoreFile) == before;
         };
         EXPECT_TRUE(waits());
         // The window answers: events posted meanwhile are handled while the store waits.
