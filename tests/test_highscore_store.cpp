@@ -390,8 +390,12 @@ TEST_F(HighScoreFileStore, TwoGamesStoringAtOnceTakeTurnsAtTheFoldersLockAndKeep
         const ScopedFileCalls calls(RenamingOnTheTestsWord());
         HighScoreStore store(beside());
         store.load();
-        const FolderLock lock = store.lockForStore();
-        self.tell(lock.held() && store.store(lock, "Bravo", 9, clock) == 1 ? 'd' : 'f');
+        bool stored = false;
+        {
+            const FolderLock lock = store.lockForStore();
+            stored = lock.held() && store.store(lock, "Bravo", 9, clock) == 1;
+        }
+        self.tell(stored ? 'd' : 'f'); // once the lock is let go
     });
     ASSERT_TRUE(bravo.started());
     ASSERT_EQ(bravo.heard(), 'r') << "Bravo is at its rename";
