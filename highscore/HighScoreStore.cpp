@@ -1,6 +1,7 @@
 #include "highscore/HighScoreStore.h"
 
 #include "platform/Error.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
 
@@ -14,12 +15,6 @@ void HighScoreStore::load() {
     else
         lines_.loadFromFile(file);
 }
-
-namespace {
-
-QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(u'/')); }
-
-} // namespace
 
 FolderLock HighScoreStore::lockForStore() const {
     const QString target = locations_.written(HighScoreFile);
