@@ -391,7 +391,7 @@ TEST(DataLocationsProbe, ADataHomeOrHomeThatIsNoUtf8IsUsedByteForByte) {
         EXPECT_EQ(language.line(0), "2") << "the player's own choice";
         HighScoreStore scores(locations);
         scores.load();
-        EXPECT_EQ(scores.store("Ann", 9, FixedClock()), 1);
+        EXPECT_EQ(scores.store(scores.lockForStore(), "Ann", 9, FixedClock()), 1);
 
         EXPECT_EQ(NamesIn(QFile::encodeName(root.path())), (QList<QByteArray>{c.folder, "program"}))
             << "no look-alike folder";
