@@ -317,14 +317,18 @@ void PulseSound::Output::timed() {
     if (end < 0 && !t->write_index_corrupt)
         end = t->write_index;
     // The first report with the sound's end read: the sink plays what it read
-    // last once it has played what it holds, and the end that much earlier.
+    // last once it has played what it holds (less the silence it mixed in
+    // since the stream ran dry), and the end that much earlier.
     if (endAt == 0 && end >= 0 && !t->read_index_corrupt && t->read_index >= end) {
-        const pa_usec_t told = pa_rtclock_now() - std::min(pa_rtclock_now(), pa_timeval_age(&t->timestamp));
-        const pa_usec_t past = pa_bytes_to_usec(quint64(t->read_index - end), &format());
-        // And never before the sound could have played at all from its start.
-        // (PipeWire's report leaves out part of its quantum.)
+        const pa_usec_t now = pa_rtclock_now();
+        const pa_usec_t told = now - std::min(now, pa_timeval_age(&t->timestamp));
+        pa_usec_t back = pa_bytes_to_usec(quint64(t->read_index - end), &format());
+        if (!t->playing && t->since_underrun > 0)
+            back += pa_bytes_to_usec(quint64(t->since_underrun), &format());
+        // And never before the sound could have played at all from its start
+        // (PipeWire's report leaves out part of its quantum).
         const pa_usec_t wait = mixesAhead ? 0 : t->configured_sink_usec;
-        endAt = std::max(told + t->sink_usec - std::min(t->sink_usec, past),
+        endAt = std::max(told + t->sink_usec - std::min(t->sink_usec, back),
                          begun + wait + pa_bytes_to_usec(written, &format())) +
                 EndMarginUs;
     }
