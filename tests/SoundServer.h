@@ -152,10 +152,10 @@ private:
     }
 
     QString startPulseAudio() {
-        const QString sink = QString("module-null-sink sink_name=%1 %2")
-                                 .arg(Sink, sinkArgs_ ? *sinkArgs_
-                                                      : QString("rate=%1 channels=2 format=s16le").arg(rate_))
-                                 .trimmed();
+        const QString sink =
+            QString("module-null-sink sink_name=%1 %2")
+                .arg(Sink, sinkArgs_ ? *sinkArgs_ : QString("rate=%1 channels=2 format=s16le").arg(rate_))
+                .trimmed();
         QProcess* pa = launch("pulseaudio",
                               {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
                                "--realtime=false", "--high-priority=false", "--log-target=stderr", "--log-level=error",

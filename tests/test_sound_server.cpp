@@ -2,6 +2,7 @@
 // reached the null sink is recorded from its monitor and checked, not what the
 // game wrote.
 #include "Fixture.h"
+#include "InChild.h"
 #include "RealWindow.h"
 #include "ScopedEnv.h"
 #include "SoundServer.h"
@@ -17,6 +18,9 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unordered_map>
 
@@ -439,6 +443,129 @@ TEST_F(OnPipeWire, OnALongLatencyOutputEverySoundOfASeriesIsHeardWholeAndInTime)
     EXPECT_GE(returned, rec->timeOf(at + frames) - 5) << "not before the sink played the click's end";
 }
 
+// A long sound through a buffer the environment forces (0: the game's own):
+// the game writes what the server asks for, no more (the server's buffer would
+// overrun and drop a part) and no less (it would run dry).
+class LongSound : public RealServer, public ::testing::WithParamInterface<int> {
+protected:
+    LongSound() : RealServer(SoundServer::Kind::PulseAudio, 44100) {}
+};
+
+TEST_P(LongSound, PlaysWhole) {
+    if (GetParam() > 0)
+        latency.set(QString::number(GetParam()));
+    const auto tone = Tone(20000, 392, 9000);
+    const QString path = WriteTone(dir, "Bonus Slow.wav", tone);
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    const qint64 from = rec->frames();
+    sound.play(path);
+    // Time for all of it and a buffer of the longest setting; then it is looked for once.
+    PollUntil([&] { return rec->frames() > from + FramesOf(tone) + Rate * 2; }, 40000);
+    EXPECT_GE(FindWhole(rec->samples(), tone, from), 0) << "all 20 s of it, each sample as written";
+}
+
+INSTANTIATE_TEST_SUITE_P(BufferSettings, LongSound, ::testing::Values(0, 500, 1000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("TheGamesOwn") : "Ms" + std::to_string(info.param);
+                         });
+
+// A listening socket that takes each connection and ends it at once, as a
+// server going away would; it counts them.
+class RefusingServer {
+public:
+    explicit RefusingServer(const QString& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, name.constData(), std::min<size_t>(name.size(), sizeof addr.sun_path - 1));
+        listening_ =
+            fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 16) == 0;
+        if (listening_)
+            thread_ = std::thread([this] { run(); });
+    }
+    ~RefusingServer() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RefusingServer(const RefusingServer&) = delete;
+    RefusingServer& operator=(const RefusingServer&) = delete;
+    bool listening() const { return listening_; }
+    int connections() const { return connections_; }
+
+private:
+    void run() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client >= 0) {
+                    ++connections_;
+                    ::close(client);
+                }
+            }
+        }
+    }
+    int fd_ = -1;
+    bool listening_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
+
+TEST(PulseSoundWithoutAServer, TriesToConnectAtMostEveryThreeSecondsHoweverManySoundsPlay) {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath("native");
+    RefusingServer refusing(socket);
+    ASSERT_TRUE(refusing.listening());
+    ScopedEnv server("PULSE_SERVER", "unix:" + socket);
+    const auto tone = Tone(50, 440, 9000);
+    const QString path = WriteTone(dir, "Menu Move.wav", tone);
+    QElapsedTimer clock;
+    clock.start();
+    PulseSound sound;
+    EXPECT_FALSE(sound.waitForOutput(5000));
+    for (int i = 0; i < 20; ++i) {
+        sound.play(path);
+        sound.waitForOutput(5000); // a connection tried, if any, has failed
+    }
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(refusing.connections(), 1) << "the first one is tried";
+    EXPECT_LE(refusing.connections(), 1 + elapsed / 3000 + 1) << "not one for every sound: " << elapsed << " ms";
+}
+
+// As root libpulse never spawns a server; as the player it would, unless told not to.
+TEST(PulseSoundWithoutAServer, NeverStartsASoundServerItself) {
+    QTemporaryDir dir;
+    const QString spawned = dir.filePath("spawned");
+    const QString daemon = dir.filePath("fake-daemon");
+    WriteBytes(daemon, QStringLiteral("#!/bin/sh\\ntouch '%1'\\nexit 1\\n").arg(spawned).toUtf8());
+    QFile::setPermissions(daemon, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                      QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    const QString conf = dir.filePath("client.conf");
+    WriteBytes(conf, QStringLiteral("autospawn = yes\\ndaemon-binary = %1\\n").arg(daemon).toUtf8());
+    QDir().mkpath(dir.filePath("run"));
+    const auto tone = Tone(50, 440, 9000);
+    const QString path = WriteTone(dir, "Menu Move.wav", tone);
+    ScopedEnv config("PULSE_CLIENTCONFIG", conf);
+    ScopedEnv server("PULSE_SERVER", std::nullopt);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.filePath("run"));
+    ScopedEnv pulseRuntime("PULSE_RUNTIME_PATH", dir.filePath("run/pulse"));
+    ScopedEnv home("HOME", dir.path());
+    ScopedEnv display("DISPLAY", std::nullopt);
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    EXPECT_TRUE(PassesInChild(AsUnprivileged(dir.path()), [&] {
+        PulseSound sound;
+        EXPECT_FALSE(sound.waitForOutput(5000));
+        sound.play(path);
+        sound.waitForOutput(5000);
+    }));
+    EXPECT_FALSE(QFileInfo::exists(spawned)) << "the game started a sound server";
+}
 
 // The game itself under Xvfb, its sounds recorded from the sink as a desktop
 // recorder takes them: in big fragments, so the sink mixes far ahead of what
@@ -464,8 +591,8 @@ TEST_P(TheGame, HearsEveryHoverWholeAndTheQuitClickBeforeItEnds) {
         server.setNullSink(*c.nullSink);
     SCRUBBIX_START_SOUND_SERVER(server);
     if (c.quantum > 0) {
-        ASSERT_TRUE(server.tool("pw-metadata",
-                                {"-n", "settings", "0", "clock.force-quantum", QString::number(c.quantum)}));
+        ASSERT_TRUE(
+            server.tool("pw-metadata", {"-n", "settings", "0", "clock.force-quantum", QString::number(c.quantum)}));
     }
     SinkRecorder rec(server.address(), server.monitor(), 500);
     ASSERT_TRUE(rec.waitConnected(10000));
