@@ -460,8 +460,20 @@ TEST_P(LongSound, PlaysWhole) {
     ASSERT_TRUE(sound.waitForOutput(5000));
     const qint64 from = rec->frames();
     sound.play(path);
-    // Time for all of it and a buffer of the longest setting; then it is looked for once.
-    PollUntil([&] { return rec->frames() > from + FramesOf(tone) + Rate * 2; }, 40000);
+    // Time for all of it and a buffer of the longest setting; then it is looked
+    // for once. Meanwhile, once the sound has started, the server never holds
+    // much more than the buffer.
+    const double asked = GetParam() > 0 ? GetParam() : PulseSound::BufferMs;
+    pa_usec_t most = 0;
+    PollUntil(
+        [&] {
+            if (rec->frames() > from + Rate)
+                most = std::max(most, rec->gameStreamBuffered().value_or(0));
+            return rec->frames() > from + FramesOf(tone) + Rate * 2;
+        },
+        40000);
+    EXPECT_LT(double(most), asked * 1.5 * PA_USEC_PER_MSEC) << "the server held more than the buffer";
+    EXPECT_GT(double(most), asked / 4 * PA_USEC_PER_MSEC) << "the server held less than the buffer";
     EXPECT_GE(FindWhole(rec->samples(), tone, from), 0) << "all 20 s of it, each sample as written";
 }
 
