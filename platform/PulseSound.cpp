@@ -37,6 +37,7 @@ struct PulseSound::Output {
     qint64 end = -1;      // where the sound ends in the stream, once the server said
     pa_usec_t endAt = 0;  // when the sink plays that end out, once the server said
     pa_usec_t begun = 0;  // when the sound started
+    qint64 previousRead = -1; // the read index the server reported last
     QElapsedTimer ending; // since all of the sound is with the server
     Voice voice;
     quint64 generation = 0;    // sounds started so far
@@ -252,30 +253,28 @@ void PulseSound::Output::begin() {
     leadIn = 0;
     if (mixesAhead && fromRest && timing)
         leadIn = pa_usec_to_bytes(timing->configured_sink_usec, &format()) / FrameBytes * FrameBytes;
-    // PipeWire's PulseAudio service takes a write at its read index as an
-    // overrun when it has read ahead: there what is queued is dropped first.
-    if (!mixesAhead) {
-        if (pa_operation* op = pa_stream_flush(stream, nullptr, nullptr))
-            pa_operation_unref(op);
-    }
+    // What is queued of the last sound goes. The server may read on (silence)
+    // before the new sound arrives: written where it reads then, it is not
+    // left behind. (PipeWire's PulseAudio service takes that seek as an overrun
+    // once it has read ahead, and needs none: it mixes nothing ahead.)
+    if (pa_operation* op = pa_stream_flush(stream, nullptr, nullptr))
+        pa_operation_unref(op);
     phase = Phase::Writing;
     replace = mixesAhead;
     written = 0;
     end = -1;
     endAt = 0;
+    previousRead = -1;
     begun = pa_rtclock_now();
-    // The buffer's worth at once (the server may not have asked for it yet:
-    // what it held is replaced), the rest as the server asks. A server whose
-    // first cycle after a start reads more than it asked for (PipeWire takes
-    // its whole quantum) would run ahead of less: there the whole sound goes,
-    // up to half the server's most for a stream.
+    // The whole sound at once, up to half the server's most for a stream:
+    // nothing a busy machine does can then make it run dry, and a server that
+    // reads more than it asked for (PipeWire's first cycle after a start takes
+    // its whole quantum) cannot run ahead of it. A longer sound's rest follows
+    // as the server asks.
     const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream);
     const size_t writable = pa_stream_writable_size(stream);
-    const size_t cycle = !mixesAhead && attr
-                             ? std::min(size_t(voice.framesLeft()) * FrameBytes, size_t(attr->maxlength) / 2)
-                         : timing ? pa_usec_to_bytes(2 * timing->configured_sink_usec, &format())
-                                  : 0;
-    write(std::max({writable == size_t(-1) ? 0 : writable, attr ? size_t(attr->tlength) + leadIn : leadIn, cycle}));
+    const size_t whole = leadIn + size_t(voice.framesLeft()) * FrameBytes;
+    write(std::max(writable == size_t(-1) ? 0 : writable, attr ? std::min(whole, size_t(attr->maxlength) / 2) : 0));
     cork(false);
     // A sound shorter than a pre-buffer (a buffer setting not the game's own)
     // would wait for more for good.
@@ -316,22 +315,27 @@ void PulseSound::Output::timed() {
     // Asked for after the sound's last write: the write index is its end.
     if (end < 0 && !t->write_index_corrupt)
         end = t->write_index;
+    // (None yet: all of it since the sound's start, at most.)
+    const qint64 lastRead = previousRead >= 0 ? previousRead : end - qint64(written);
     // The first report with the sound's end read: the sink plays what it read
     // last once it has played what it holds (less the silence it mixed in
-    // since the stream ran dry), and the end that much earlier.
+    // since the stream ran dry), and the end that much earlier. PipeWire tells
+    // no such delay: it plays what a cycle took (its quantum) over the next one.
     if (endAt == 0 && end >= 0 && !t->read_index_corrupt && t->read_index >= end) {
         const pa_usec_t now = pa_rtclock_now();
         const pa_usec_t told = now - std::min(now, pa_timeval_age(&t->timestamp));
+        pa_usec_t ahead = t->sink_usec;
+        if (!mixesAhead && t->read_index > lastRead)
+            ahead += pa_bytes_to_usec(quint64(t->read_index - lastRead), &format());
         pa_usec_t back = pa_bytes_to_usec(quint64(t->read_index - end), &format());
         if (!t->playing && t->since_underrun > 0)
             back += pa_bytes_to_usec(quint64(t->since_underrun), &format());
-        // And never before the sound could have played at all from its start
-        // (PipeWire's report leaves out part of its quantum).
-        const pa_usec_t wait = mixesAhead ? 0 : t->configured_sink_usec;
-        endAt = std::max(told + t->sink_usec - std::min(t->sink_usec, back),
-                         begun + wait + pa_bytes_to_usec(written, &format())) +
+        // And never before the sound could have played at all from its start.
+        endAt = std::max(told + ahead - std::min(ahead, back), begun + pa_bytes_to_usec(written, &format())) +
                 EndMarginUs;
     }
+    if (!t->read_index_corrupt)
+        previousRead = t->read_index;
 }
 
 // Corks the stream once the server has played the sound out.

@@ -296,24 +296,9 @@ public:
 
     // Whether the game's stream is corked; nullopt while the server shows none.
     std::optional<bool> gameStreamCorked() {
-        const auto info = gameStream();
-        return info ? std::optional<bool>(info->corked) : std::nullopt;
-    }
-    // How much the server holds of the game's stream, in microseconds.
-    std::optional<pa_usec_t> gameStreamBuffered() {
-        const auto info = gameStream();
-        return info ? std::optional<pa_usec_t>(info->buffered) : std::nullopt;
-    }
-
-private:
-    struct StreamInfo {
-        bool corked;
-        pa_usec_t buffered;
-    };
-    std::optional<StreamInfo> gameStream() {
         struct Query {
             SinkRecorder* self;
-            std::optional<StreamInfo> info;
+            std::optional<bool> corked;
         } q{this, std::nullopt};
         pa_threaded_mainloop_lock(loop_);
         pa_operation* op = pa_context_get_sink_input_info_list(
@@ -323,7 +308,7 @@ private:
                 if (eol)
                     pa_threaded_mainloop_signal(query->self->loop_, 0);
                 else if (info && info->name && QByteArray(info->name) == "Scrubbix! sounds")
-                    query->info = StreamInfo{info->corked != 0, info->buffer_usec};
+                    query->corked = info->corked != 0;
             },
             &q);
         if (op) {
@@ -332,9 +317,10 @@ private:
             pa_operation_unref(op);
         }
         pa_threaded_mainloop_unlock(loop_);
-        return q.info;
+        return q.corked;
     }
 
+private:
     static void OnContext(pa_context* c, void* data) {
         auto* self = static_cast<SinkRecorder*>(data);
         if (pa_context_get_state(c) != PA_CONTEXT_READY || self->stream_)

@@ -460,20 +460,8 @@ TEST_P(LongSound, PlaysWhole) {
     ASSERT_TRUE(sound.waitForOutput(5000));
     const qint64 from = rec->frames();
     sound.play(path);
-    // Time for all of it and a buffer of the longest setting; then it is looked
-    // for once. Meanwhile, once the sound has started, the server never holds
-    // much more than the buffer.
-    const double asked = GetParam() > 0 ? GetParam() : PulseSound::BufferMs;
-    pa_usec_t most = 0;
-    PollUntil(
-        [&] {
-            if (rec->frames() > from + Rate)
-                most = std::max(most, rec->gameStreamBuffered().value_or(0));
-            return rec->frames() > from + FramesOf(tone) + Rate * 2;
-        },
-        40000);
-    EXPECT_LT(double(most), asked * 1.5 * PA_USEC_PER_MSEC) << "the server held more than the buffer";
-    EXPECT_GT(double(most), asked / 4 * PA_USEC_PER_MSEC) << "the server held less than the buffer";
+    // Time for all of it and a buffer of the longest setting; then it is looked for once.
+    PollUntil([&] { return rec->frames() > from + FramesOf(tone) + Rate * 2; }, 40000);
     EXPECT_GE(FindWhole(rec->samples(), tone, from), 0) << "all 20 s of it, each sample as written";
 }
 
@@ -580,8 +568,9 @@ TEST(PulseSoundWithoutAServer, NeverStartsASoundServerItself) {
 }
 
 // The game itself under Xvfb, its sounds recorded from the sink as a desktop
-// recorder takes them: in big fragments, so the sink mixes far ahead of what
-// it plays (a stream started from rest then lands in what it mixed again).
+// recorder takes them: in big fragments, so PulseAudio's sink mixes far ahead
+// of what it plays (a stream started from rest then lands in what it mixes
+// again, which the recording never gets).
 struct GameCase {
     const char* name;
     SoundServer::Kind kind;
@@ -606,7 +595,8 @@ TEST_P(TheGame, HearsEveryHoverWholeAndTheQuitClickBeforeItEnds) {
         ASSERT_TRUE(
             server.tool("pw-metadata", {"-n", "settings", "0", "clock.force-quantum", QString::number(c.quantum)}));
     }
-    SinkRecorder rec(server.address(), server.monitor(), 500);
+    // (PipeWire mixes nothing ahead; small fragments place its time line well.)
+    SinkRecorder rec(server.address(), server.monitor(), c.kind == SoundServer::Kind::PipeWire ? 5 : 500);
     ASSERT_TRUE(rec.waitConnected(10000));
     ASSERT_TRUE(server.resume());
     ASSERT_TRUE(rec.waitRecording(10000));
