@@ -31,14 +31,14 @@ struct PulseSound::Output {
     // PulseAudio starts a stream by taking back what its sink has mixed ahead
     // and mixing it again; PipeWire mixes nothing ahead.
     bool mixesAhead = true;
-    bool replace = false; // the sound's next write replaces what is queued
-    size_t leadIn = 0;    // silence still to write before the sound
-    size_t written = 0;   // bytes written of the sound, its lead-in included
-    qint64 end = -1;      // where the sound ends in the stream, once the server said
-    pa_usec_t endAt = 0;  // when the sink plays that end out, once the server said
-    pa_usec_t begun = 0;  // when the sound started
+    bool replace = false;     // the sound's next write replaces what is queued
+    size_t leadIn = 0;        // silence still to write before the sound
+    size_t written = 0;       // bytes written of the sound, its lead-in included
+    qint64 end = -1;          // where the sound ends in the stream, once the server said
+    pa_usec_t endAt = 0;      // when the sink plays that end out, once the server said
+    pa_usec_t begun = 0;      // when the sound started
     qint64 previousRead = -1; // the read index the server reported last
-    QElapsedTimer ending; // since all of the sound is with the server
+    QElapsedTimer ending;     // since all of the sound is with the server
     Voice voice;
     quint64 generation = 0;    // sounds started so far
     quint64 heardToEnd = 0;    // the last sound the server has played out
@@ -331,8 +331,8 @@ void PulseSound::Output::timed() {
         if (!t->playing && t->since_underrun > 0)
             back += pa_bytes_to_usec(quint64(t->since_underrun), &format());
         // And never before the sound could have played at all from its start.
-        endAt = std::max(told + ahead - std::min(ahead, back), begun + pa_bytes_to_usec(written, &format())) +
-                EndMarginUs;
+        endAt =
+            std::max(told + ahead - std::min(ahead, back), begun + pa_bytes_to_usec(written, &format())) + EndMarginUs;
     }
     if (!t->read_index_corrupt)
         previousRead = t->read_index;

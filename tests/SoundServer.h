@@ -296,9 +296,24 @@ public:
 
     // Whether the game's stream is corked; nullopt while the server shows none.
     std::optional<bool> gameStreamCorked() {
+        const auto info = gameStream();
+        return info ? std::optional<bool>(info->corked) : std::nullopt;
+    }
+    // How long what the server holds of the game's stream plays, in microseconds.
+    std::optional<pa_usec_t> gameStreamBuffered() {
+        const auto info = gameStream();
+        return info ? std::optional<pa_usec_t>(info->buffered) : std::nullopt;
+    }
+
+private:
+    struct StreamInfo {
+        bool corked;
+        pa_usec_t buffered;
+    };
+    std::optional<StreamInfo> gameStream() {
         struct Query {
             SinkRecorder* self;
-            std::optional<bool> corked;
+            std::optional<StreamInfo> info;
         } q{this, std::nullopt};
         pa_threaded_mainloop_lock(loop_);
         pa_operation* op = pa_context_get_sink_input_info_list(
@@ -308,7 +323,7 @@ public:
                 if (eol)
                     pa_threaded_mainloop_signal(query->self->loop_, 0);
                 else if (info && info->name && QByteArray(info->name) == "Scrubbix! sounds")
-                    query->corked = info->corked != 0;
+                    query->info = StreamInfo{info->corked != 0, info->buffer_usec};
             },
             &q);
         if (op) {
@@ -317,10 +332,9 @@ public:
             pa_operation_unref(op);
         }
         pa_threaded_mainloop_unlock(loop_);
-        return q.corked;
+        return q.info;
     }
 
-private:
     static void OnContext(pa_context* c, void* data) {
         auto* self = static_cast<SinkRecorder*>(data);
         if (pa_context_get_state(c) != PA_CONTEXT_READY || self->stream_)

@@ -460,8 +460,19 @@ TEST_P(LongSound, PlaysWhole) {
     ASSERT_TRUE(sound.waitForOutput(5000));
     const qint64 from = rec->frames();
     sound.play(path);
-    // Time for all of it and a buffer of the longest setting; then it is looked for once.
-    PollUntil([&] { return rec->frames() > from + FramesOf(tone) + Rate * 2; }, 40000);
+    // Time for all of it and a buffer of the longest setting; then it is looked
+    // for once. Once what went at its start has played (half the server's
+    // 4 MiB at most: 12 s), the server holds about the buffer, no more.
+    const double asked = GetParam() > 0 ? GetParam() : PulseSound::BufferMs;
+    pa_usec_t most = 0;
+    PollUntil(
+        [&] {
+            if (rec->frames() > from + Rate * 13 && rec->frames() < from + FramesOf(tone))
+                most = std::max(most, rec->gameStreamBuffered().value_or(0));
+            return rec->frames() > from + FramesOf(tone) + Rate * 2;
+        },
+        40000);
+    EXPECT_LT(double(most), asked * 1.5 * PA_USEC_PER_MSEC) << "more written than the server asked for";
     EXPECT_GE(FindWhole(rec->samples(), tone, from), 0) << "all 20 s of it, each sample as written";
 }
 
