@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test bench assets install clean dist
-.PHONY: dev-deps format format-check lint test-sanitize fuzz ci package package-check debian13-check
+.PHONY: dev-deps format format-check lint test-sanitize fuzz ci package package-check reproducible-check debian13-check
 
 all: build
 
@@ -52,6 +52,12 @@ PACKAGE_BUILD ?= build-package
 package:
 	@SCRUBBIX_PACKAGE_TOOLS=1 tools/install-deps.sh
 	tools/package.sh $(PACKAGE_BUILD) $(JOBS)
+
+# Builds that package again from the source tarball, in another folder, later
+# and under another umask, and compares the two byte for byte (diffoscope's
+# report where they differ). See tools/reproducible-check.sh.
+reproducible-check: package
+	tools/reproducible-check.sh $(PACKAGE_BUILD) $(JOBS)
 
 # Installs that package into a fresh Debian 12 root and plays it there (as root;
 # takes a few minutes, most of it apt). See tools/package-check.sh.

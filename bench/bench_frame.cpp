@@ -41,8 +41,8 @@ struct Pictures {
 
 void BM_BaselineFillAndTable(benchmark::State& state) {
     Pictures p;
-    p.images.refresh(ItemHintergrund);
-    const QImage& table = p.images.find(ItemHintergrund).drawable;
+    p.images.refresh(ItemOf(SceneItem::Table));
+    const QImage& table = p.images.find(ItemOf(SceneItem::Table)).drawable;
     QImage frame(750, 550, QImage::Format_RGB32);
     for (auto _ : state) {
         frame.fill(Qt::black);

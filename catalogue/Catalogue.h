@@ -42,9 +42,7 @@ inline constexpr PictureEntry PictureTable[] = {
 // The table's row of a scene item (the rows are in the order of SceneItem).
 constexpr const PictureEntry& PictureOf(SceneItem item) { return PictureTable[static_cast<int>(item)]; }
 
-inline constexpr const char* ItemHintergrund = PictureOf(SceneItem::Table).listItem;
 inline constexpr const char* ItemPunkt = PictureOf(SceneItem::Stain).listItem;
-inline constexpr const char* ItemSpieler = PictureOf(SceneItem::Player).listItem;
 inline constexpr const char* ItemName(Bonus b) { return PictureOf(BonusItem(b)).listItem; }
 // The image list's item as a string; made once, since every frame asks.
 const QString& ItemOf(SceneItem item);

@@ -13,7 +13,7 @@ void ResetForNewGame(GameState& s) {
     s.Speed = StartSpeed;
     s.Direction.clear();
     s.Points = 0;
-    s.Lives = 2;
+    s.Lives = StartLives;
     s.GreenOffered = 0;
     s.RedOffered = 0;
     s.YellowOffered = 0;

@@ -55,6 +55,8 @@ inline constexpr int WallBottomBand = 400;
 inline constexpr int StartX = 45;
 inline constexpr int StartY = 45;
 inline constexpr int StartSpeed = 6;
+// The spare lives of a new game, one life icon each.
+inline constexpr int StartLives = 2;
 inline constexpr int MaxAutoSpeed = 38;
 
 // Directions of travel; empty means standing.

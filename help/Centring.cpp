@@ -1,7 +1,6 @@
 #include "help/Centring.h"
 
 #include <QGuiApplication>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,18 +16,16 @@ constexpr int MaxCentringCorrections = 4;
 
 } // namespace
 
-Centring::Centring(QWidget& window, QMargins usualFrame, std::function<QMargins()> reported)
-    : window_(window), usualFrame_(usualFrame), reported_(std::move(reported)), end_(new QTimer(&window)) {
-    end_->setSingleShot(true);
-    end_->setInterval(CentringWindowMs);
-}
+Centring::Centring(QWidget& window, QMargins usualFrame, std::function<QMargins()> reported,
+                   std::function<qint64()> nowMs)
+    : window_(window), usualFrame_(usualFrame), reported_(std::move(reported)), nowMs_(std::move(nowMs)) {}
 
 void Centring::centreOn(QScreen* screen) {
     screen_ = screen ? screen : window_.screen();
     if (!screen_)
         screen_ = QGuiApplication::primaryScreen();
     corrections_ = 0;
-    end_->start();
+    followUntilMs_ = nowMs_() + CentringWindowMs;
     centre();
 }
 
@@ -56,7 +53,7 @@ void Centring::centre() {
 }
 
 void Centring::followFrame() {
-    if (!end_->isActive() || !everShown_ || !screen_ || corrections_ >= MaxCentringCorrections)
+    if (nowMs_() > followUntilMs_ || !everShown_ || !screen_ || corrections_ >= MaxCentringCorrections)
         return;
     if (frame() == placedWithFrame_)
         return;

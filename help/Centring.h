@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QTimer;
 class QWidget;
 
 namespace scrubbix {
@@ -22,7 +21,9 @@ class Centring {
 public:
     // The window's client size stays as it is; `usualFrame` is the guess and
     // `reported` asks the window system for the frame once it is on screen.
-    Centring(QWidget& window, QMargins usualFrame, std::function<QMargins()> reported);
+    // `nowMs` is a steady clock in milliseconds that times the following: the
+    // seam by which tests bring a frame reported late.
+    Centring(QWidget& window, QMargins usualFrame, std::function<QMargins()> reported, std::function<qint64()> nowMs);
 
     // Centres the window on the screen (its own, else the primary one) now and
     // follows the frame's reports for a while.
@@ -41,11 +42,12 @@ private:
     QWidget& window_;
     const QMargins usualFrame_;
     const std::function<QMargins()> reported_;
+    const std::function<qint64()> nowMs_;
     QPointer<QScreen> screen_;
     bool everShown_ = false;
     int corrections_ = 0;
     QMargins placedWithFrame_; // the frame the last centring went by
-    QTimer* end_ = nullptr;    // running while reports of the frame centre the window again
+    qint64 followUntilMs_ = 0; // until then, reports of the frame centre the window again
 };
 
 } // namespace scrubbix

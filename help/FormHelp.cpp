@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
 
 namespace scrubbix {
 namespace {
@@ -51,7 +52,8 @@ QString ShownText(QString text) {
 
 TFormHelp::TFormHelp(const Services& s, QWidget* parent)
     : QWidget(parent), services(s), Memo2(services.locations, QStringLiteral("Memo2")),
-      centring_(*this, UsualFrame, [this] { return frame(); }) {
+      centring_(
+          *this, UsualFrame, [this] { return frame(); }, [this] { return clockMs(); }) {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("Scrubbix! - Help"));
     setWindowIcon(QIcon(QStringLiteral(":/scrubbix.png")));
@@ -65,19 +67,19 @@ TFormHelp::TFormHelp(const Services& s, QWidget* parent)
     setMouseTracking(true);
 
     // Only the captions answer the pointer.
-    auto button = [this](const char* name, QRect shapeBox, QRect labelBox, const char* caption, TShape*& shape,
-                         TLabel*& label, void (TFormHelp::*click)(), void (TFormHelp::*move)()) {
-        MakeButton(this, QString::fromLatin1(name), shapeBox, labelBox, QString::fromLatin1(caption), Qt::AlignCenter,
-                   shape, label);
+    auto button = [this](const char* name, QRect shapeBox, QRect labelBox, TShape*& shape, TLabel*& label,
+                         void (TFormHelp::*click)(), void (TFormHelp::*move)()) {
+        const QString control = QString::fromLatin1(name);
+        MakeButton(this, control, shapeBox, labelBox, DesignCaption(u'L' + control), Qt::AlignCenter, shape, label);
         label->setMouseTracking(true);
         binder_.event(label, &TLabel::clicked, click);
         binder_.event(label, &TLabel::mouseMoved, move);
     };
-    button("Content", {17, 12, 199, 30}, {19, 15, 195, 24}, "CONTENT", ShContent, LContent, &TFormHelp::LContentClick,
+    button("Content", {17, 12, 199, 30}, {19, 15, 195, 24}, ShContent, LContent, &TFormHelp::LContentClick,
            &TFormHelp::LContentMouseMove);
-    button("Technical", {226, 12, 199, 30}, {228, 15, 195, 24}, "TECHNICAL PROBLEMS", ShTechnical, LTechnical,
-           &TFormHelp::LTechnicalClick, &TFormHelp::LTechnicalMouseMove);
-    button("Information", {125, 52, 199, 30}, {127, 55, 195, 24}, "INFORMATION", ShInformation, LInformation,
+    button("Technical", {226, 12, 199, 30}, {228, 15, 195, 24}, ShTechnical, LTechnical, &TFormHelp::LTechnicalClick,
+           &TFormHelp::LTechnicalMouseMove);
+    button("Information", {125, 52, 199, 30}, {127, 55, 195, 24}, ShInformation, LInformation,
            &TFormHelp::LInformationClick, &TFormHelp::LInformationMouseMove);
 
     // A section's caption has no room beside its button's outline.
@@ -170,6 +172,11 @@ void TFormHelp::closeEvent(QCloseEvent* e) {
 }
 
 QMargins TFormHelp::frame() const { return windowHandle() ? windowHandle()->frameMargins() : QMargins(); }
+
+qint64 TFormHelp::clockMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void TFormHelp::mouseMoveEvent(QMouseEvent* e) {
     e->accept();

@@ -9,6 +9,11 @@
 //   Memo2           the held language file (the one the main window writes)
 //   Timer1          follows a language change made in the main window, once a second
 //   HelpDir         the program folder the help files (Help\...) are read from
+//   HelpSection     the section chosen (none until one is)
+//   HelpLanguage    the language of the captions and the text (none before the first showing)
+// A handler is named by its control and the event it answers (LContentClick,
+// LContentMouseMove, Timer1Timer); FormCreate, FormShow, FormClose and
+// FormMouseMove are the window's own.
 
 #include "help/Centring.h"
 #include "menu/LanguageFile.h"
@@ -84,6 +89,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     // The frame the window system reports around the window on screen.
     virtual QMargins frame() const;
+    // A steady clock in milliseconds, by which the window follows the frame's
+    // reports for a while after a showing; tests stand in their own.
+    virtual qint64 clockMs() const;
 
 private:
     Button sectionButton(Section section) const;

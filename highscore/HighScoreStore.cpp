@@ -1,5 +1,6 @@
 #include "highscore/HighScoreStore.h"
 
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 // A store holds the lock for milliseconds; a holder that takes longer has stopped.
 constexpr std::chrono::milliseconds StoreLockWait(3000);
-
-QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(u'/')); }
 
 } // namespace
 

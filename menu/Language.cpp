@@ -34,6 +34,8 @@ QString CaptionOf(const QString& control, Language language) {
     return {};
 }
 
+QString DesignCaption(const QString& control) { return CaptionOf(control, Language::English); }
+
 void ApplyCaptions(QWidget* window, bool helpWindow, Language language) {
     if (!window)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Error.h"
 #include "platform/Services.h"
 
 #include <QObject>
@@ -15,7 +16,7 @@ template <class Window> class Binder {
 public:
     Binder(Window& window, ErrorReport& errors) : window_(&window), errors_(&errors) {}
 
-    // Through RunReported (platform/Services.h).
+    // Through RunReported (platform/Error.h).
     void run(const std::function<void()>& handler) const { RunReported(*errors_, handler); }
     // The same for a timer's tick.
     void runTimer(const std::function<void()>& handler) const {

@@ -38,11 +38,4 @@ QImage ReadBitmapFile(const QString& path, FileStamp* stamp) {
     }
 }
 
-QImage LoadBitmapFile(const QString& path) {
-    QImage image = ReadBitmapFile(path, nullptr);
-    if (image.isNull())
-        throw GameError(BitmapNotValid(path));
-    return image;
-}
-
 } // namespace scrubbix

@@ -22,11 +22,6 @@ struct FileStamp;
 // for a broken file.
 QImage ReadBitmapFile(const QString& path, FileStamp* stamp);
 
-// Reads a Windows bitmap file of at most PictureFileCap bytes; throws "Cannot
-// open file <path>" when it cannot be read and "Bitmap image is not valid:
-// <path>" when it is no bitmap.
-QImage LoadBitmapFile(const QString& path);
-
 // The error text of a file that is no bitmap.
 QString BitmapNotValid(const QString& path);
 

@@ -1,7 +1,5 @@
 #include "platform/Error.h"
 
-#include "platform/Services.h"
-
 #include <limits>
 #include <new>
 

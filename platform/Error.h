@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/Files.h"
+#include "platform/FileNames.h"
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace scrubbix {
 
@@ -50,6 +51,18 @@ private:
     QString text_;
     QByteArray utf8_;
 };
+
+class ErrorReport {
+public:
+    virtual ~ErrorReport() = default;
+    // The message box titled "Scrubbix!" with an error icon; the text gets a full stop.
+    virtual void show(const QString& text) = 0;
+    // True while a box is open: the game stands still under it.
+    virtual bool showing() const = 0;
+};
+
+// Runs a handler as the event loop does: a GameError ends it there and is shown.
+void RunReported(ErrorReport& errors, const std::function<void()>& handler);
 
 // A whole number: an optional sign and decimal digits, within 32 bits.
 int StrToInt(const QString& text);

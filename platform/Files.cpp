@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/Error.h"
+#include "platform/FileNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,58 +17,6 @@
 #include <utility>
 
 namespace scrubbix {
-
-QString FileNameText(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned lead = p[i];
-        const int length = lead < 0x80                    ? 1
-                           : lead >= 0xC2 && lead <= 0xDF ? 2
-                           : lead >= 0xE0 && lead <= 0xEF ? 3
-                           : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                          : 0;
-        char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
-        bool valid = length > 0 && i + length <= n;
-        for (int k = 1; valid && k < length; ++k) {
-            valid = (p[i + k] & 0xC0) == 0x80;
-            code = (code << 6) | (p[i + k] & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
-        valid = valid && !(length == 3 && code < 0x800) && !(length == 4 && (code < 0x10000 || code > 0x10FFFF)) &&
-                !(code >= 0xD800 && code <= 0xDFFF);
-        if (!valid) {
-            text.append(QChar(char16_t(0xDC00 + lead)));
-            ++i;
-            continue;
-        }
-        if (code >= 0x10000) {
-            text.append(QChar(QChar::highSurrogate(code)));
-            text.append(QChar(QChar::lowSurrogate(code)));
-        } else {
-            text.append(QChar(char16_t(code)));
-        }
-        i += length;
-    }
-    return text;
-}
-
-QByteArray FileNameBytes(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    qsizetype run = 0; // start of the run of ordinary characters not yet added
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (CarriesNameByte(text, i)) {
-            bytes += QStringView(text).sliced(run, i - run).toUtf8();
-            bytes += char(text[i].unicode() - 0xDC00);
-            run = i + 1;
-        }
-    }
-    bytes += QStringView(text).sliced(run).toUtf8();
-    return bytes;
-}
 
 bool IsFolder(const QString& path) {
     struct stat st {};
@@ -89,6 +38,7 @@ bool MakeFolders(const QString& folder) {
 FileCalls SystemFileCalls() {
     return {
         [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+        ::read,
         ::write,
         ::fsync,
         ::close,
@@ -149,7 +99,7 @@ bool ReadUpTo(int fd, qint64 expected, qint64 limit, QByteArray& out) {
             capacity = std::min(capacity * 2, limit);
             out.resize(capacity);
         }
-        const ssize_t n = ::read(fd, out.data() + total, std::size_t(capacity - total));
+        const ssize_t n = Sys().read(fd, out.data() + total, std::size_t(capacity - total));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -162,7 +112,7 @@ bool ReadUpTo(int fd, qint64 expected, qint64 limit, QByteArray& out) {
     return true;
 }
 
-QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* size, FileStamp* stamp) {
+QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, FileStamp* stamp) {
     const QByteArray name = FileNameBytes(path);
     struct stat st {};
     // Looked at before opening, so that a device is never opened and a FIFO never waited on.
@@ -176,8 +126,6 @@ QByteArray ReadChecked(const QString& path, qint64 cap, qint64 limit, qint64* si
     QByteArray bytes;
     if (!ReadUpTo(fd.get(), st.st_size, limit, bytes) || bytes.size() > cap)
         throw GameError::cannotOpen(path);
-    if (size)
-        *size = std::max<qint64>(st.st_size, bytes.size());
     if (stamp)
         *stamp = StampFrom(st);
     return bytes;
@@ -238,11 +186,7 @@ bool StampOf(const QString& path, FileStamp* stamp) {
 bool StampSettled(const FileStamp& stamp) { return Sys().nowNs() - stamp.changedNs > SettledAfterNs; }
 
 QByteArray ReadFileCapped(const QString& path, qint64 cap, FileStamp* stamp) {
-    return ReadChecked(path, cap, cap + 1, nullptr, stamp);
-}
-
-QByteArray ReadFileHead(const QString& path, qint64 cap, qint64 limit, qint64* size) {
-    return ReadChecked(path, cap, std::min(limit, cap), size, nullptr);
+    return ReadChecked(path, cap, cap + 1, stamp);
 }
 
 QString TemporaryNameFor(const QString& fileName, qint64 pid) {

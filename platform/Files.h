@@ -9,19 +9,6 @@
 
 namespace scrubbix {
 
-// File names as the system holds them, bytes, carried in the game's texts.
-// Bytes that are no UTF-8 (a home folder named under a Latin-1 locale) travel
-// as U+DC80..U+DCFF, one for each byte, and come back as the same bytes, so a
-// name from the environment is used as it is and never as a look-alike.
-QString FileNameText(const QByteArray& bytes);
-QByteArray FileNameBytes(const QString& text);
-// Whether text[i] carries such a byte: one of U+DC80..U+DCFF that is not the
-// low half of a pair.
-inline bool CarriesNameByte(QStringView text, qsizetype i) {
-    const char16_t c = text[i].unicode();
-    return c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && QChar::isHighSurrogate(text[i - 1].unicode()));
-}
-
 // Whether a folder is there (a link to one counts).
 bool IsFolder(const QString& path);
 
@@ -61,10 +48,6 @@ bool StampSettled(const FileStamp& stamp);
 // `stamp`, when given, receives the stamp of the file that was read.
 QByteArray ReadFileCapped(const QString& path, qint64 cap, FileStamp* stamp = nullptr);
 
-// The first `limit` bytes of a file that ReadFileCapped would read, and its
-// size; the rest is not read. Throws as ReadFileCapped does.
-QByteArray ReadFileHead(const QString& path, qint64 cap, qint64 limit, qint64* size);
-
 // Replaces a file whole or not at all: the new bytes go to a temporary file
 // beside it, every write and the flush to disk are checked, and only then does
 // it take the file's place, with the old file's permission bits. On any failure
@@ -99,9 +82,10 @@ private:
 // The system calls that reading, writing and stamping files go through, and the
 // wall clock the settled rule reads. The game keeps the system's own; tests put
 // failing, recording or coarse-timed ones in their place to show what a failed
-// flush, a growing file or a file system's time step does.
+// flush, an interrupted read, a growing file or a file system's time step does.
 struct FileCalls {
     int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* bytes, size_t count);
     ssize_t (*write)(int fd, const void* bytes, size_t count);
     int (*fsync)(int fd);
     int (*close)(int fd);

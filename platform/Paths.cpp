@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include "platform/Error.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 
 #include <QCoreApplication>
@@ -26,12 +27,6 @@ QString DataPath(const QString& appDir, const QString& relativePath) {
     rel.replace(u'\\', u'/');
     return appDir + rel;
 }
-
-namespace {
-
-QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(u'/')); }
-
-} // namespace
 
 bool ProgramFolderWritable(const QString& programDir, AccessCall access) {
     // access() answers for this process as it is: a read-only file system, or

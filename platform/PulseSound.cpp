@@ -209,6 +209,8 @@ size_t PulseSound::Output::write(size_t bytes) {
                       FrameBytes;
         if (filled == 0) {
             pa_stream_cancel_write(stream);
+            if (voice.playing())
+                break;
         } else {
             // The new sound's first block goes where the server reads: what
             // is left of the last one (or silence mixed ahead) is replaced.

@@ -3,18 +3,21 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTime>
 #include <QUrl>
 
 namespace scrubbix {
 
 void QtErrorReport::show(const QString& text) {
+    // Open only while the box is: a box that cannot be made (no memory for it)
+    // must not hold the game's timers back for good.
     showing_ = true;
+    const auto closed = qScopeGuard([this] { showing_ = false; });
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Scrubbix!"), text + u'.', QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
-    showing_ = false;
 }
 
 int TimeSeededRandom::random(int n) {

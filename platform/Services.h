@@ -1,16 +1,17 @@
 #pragma once
 
 #include "game/Random.h"
+#include "platform/Error.h"
 #include "platform/Paths.h"
 
 #include <QDateTime>
 #include <QString>
-#include <functional>
 
 namespace scrubbix {
 
 // What the game asks of the system. Each has one real implementation on Qt and,
-// where tests need it, a recording double (tests/Doubles.h).
+// where tests need it, a recording double (tests/Doubles.h). The error report
+// is platform/Error.h's, beside the error it shows.
 
 class Sound {
 public:
@@ -20,15 +21,6 @@ public:
     virtual void play(const QString& path) = 0;
     // Plays a WAV file to its end before returning.
     virtual void playToEnd(const QString& path) = 0;
-};
-
-class ErrorReport {
-public:
-    virtual ~ErrorReport() = default;
-    // The message box titled "Scrubbix!" with an error icon; the text gets a full stop.
-    virtual void show(const QString& text) = 0;
-    // True while a box is open: the game stands still under it.
-    virtual bool showing() const = 0;
 };
 
 class Clock {
@@ -45,9 +37,6 @@ public:
     virtual ~UrlOpener() = default;
     virtual void open(const QString& address) = 0; // hands it to the desktop, never waits
 };
-
-// Runs a handler as the event loop does: a GameError ends it there and is shown.
-void RunReported(ErrorReport& errors, const std::function<void()>& handler);
 
 struct Services {
     Sound* sound = nullptr;

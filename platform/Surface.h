@@ -37,6 +37,8 @@ public:
     void paint(QPainter& painter, const QRegion& region) const;
     // The last presented frame drawn whole from black: what the widget shows.
     QImage presented() const;
+    // A seam for the tests: how many frames were presented, so a test tells a
+    // frame drawn from one left out without a screen.
     int presentCount() const { return presents_; }
     // Told after each present which part of the shown frame changed.
     void setOnPresent(std::function<void(const QRegion&)> f) { onPresent_ = std::move(f); }

@@ -1,4 +1,4 @@
-#include "platform/QtServices.h"
+#include "platform/SystemClock.h"
 
 #include "platform/Cp1252.h"
 
@@ -76,6 +76,7 @@ QString NumericDate(const char* pattern, const QDate& d) {
             shortYear = std::find(order.begin(), order.end(), Year) == order.end();
             add(Year);
             break;
+        case 'C': // the century: with %y after it, the whole year
         case 'Y':
         case 'G': add(Year); break;
         case 'D': // %m/%d/%y

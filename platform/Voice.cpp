@@ -1,9 +1,17 @@
 #include "platform/Voice.h"
 
+#include <speex/speex_resampler.h>
+
 #include <algorithm>
 
 namespace scrubbix {
 namespace {
+
+// speexdsp's desktop quality: the filter takes out what lies above the
+// output's 22 050 Hz (nothing of a 96 kHz sound's 30 kHz is left), keeps the
+// band flat to 18 kHz (3 dB down at 20 kHz, where quality 3 loses 9 dB), and
+// costs under one per cent of a core while a 96 kHz stereo sound plays.
+constexpr int Quality = SPEEX_RESAMPLER_QUALITY_DESKTOP;
 
 // One sample of a channel, on the scale of 16 bits.
 qint32 Sample(const WavSound& s, qint64 frame, int channel) {
@@ -40,43 +48,115 @@ qint16 Clamp16(qint64 v) { return qint16(std::clamp<qint64>(v, -32768, 32767)); 
 
 } // namespace
 
+void Voice::DestroyResampler::operator()(SpeexResamplerState_* state) const { speex_resampler_destroy(state); }
+
+Voice::Voice() = default;
+Voice::~Voice() = default;
+
 void Voice::start(std::shared_ptr<const WavSound> sound) {
     sound_ = std::move(sound);
     done_ = 0;
     total_ = 0;
-    if (sound_) {
-        const qint64 rate = sound_->info.sampleRate;
-        total_ = (sound_->info.frames() * OutputRate + rate - 1) / rate;
-        if (total_ <= 0)
-            sound_.reset();
+    resampling_ = false;
+    if (!sound_)
+        return;
+    const qint64 rate = sound_->info.sampleRate;
+    total_ = (sound_->info.frames() * OutputRate + rate - 1) / rate;
+    if (total_ <= 0) {
+        sound_.reset();
+        return;
     }
+    if (rate == OutputRate)
+        return;
+    resampling_ = prepareResampler(rate, sound_->info.channels == 1 ? 1 : 2);
+    if (!resampling_)
+        sound_.reset();
+}
+
+bool Voice::prepareResampler(qint64 rate, int channels) {
+    read_ = 0;
+    held_ = 0;
+    used_ = 0;
+    // A new filter for every sound: nothing of the last one may ring on in it
+    // (speexdsp's reset leaves a stereo filter's second channel as it was).
+    resampler_.reset();
+    resamplerChannels_ = channels;
+    int error = RESAMPLER_ERR_SUCCESS;
+    resampler_.reset(
+        speex_resampler_init(spx_uint32_t(channels), spx_uint32_t(rate), spx_uint32_t(OutputRate), Quality, &error));
+    if (!resampler_)
+        return false;
+    // The filter's delay is left out, so the sound's first sample comes out first.
+    speex_resampler_skip_zeros(resampler_.get());
+    return true;
 }
 
 qint64 Voice::fill(qint16* out, qint64 frames) {
     if (!sound_)
         return 0;
-    const WavSound& s = *sound_;
-    const qint64 rate = s.info.sampleRate;
-    const qint64 last = s.info.frames() - 1;
     const qint64 n = std::min(frames, total_ - done_);
-    for (qint64 i = 0; i < n; ++i, ++done_) {
-        // Linear between the two sample frames around this output frame; exact
-        // integer positions, so a long sound does not drift.
-        const qint64 at = done_ * rate;
-        const qint64 frame = at / OutputRate;
-        const qint64 part = at % OutputRate;
-        qint32 l0 = 0, r0 = 0, l1 = 0, r1 = 0;
-        Frame(s, frame, l0, r0);
-        if (part != 0 && frame < last)
-            Frame(s, frame + 1, l1, r1);
-        else
-            l1 = l0, r1 = r0;
-        out[2 * i] = Clamp16(l0 + (qint64(l1 - l0) * part) / OutputRate);
-        out[2 * i + 1] = Clamp16(r0 + (qint64(r1 - r0) * part) / OutputRate);
-    }
-    if (done_ >= total_)
+    const qint64 written = resampling_ ? resample(out, n) : copy(out, n);
+    done_ += written;
+    if (done_ >= total_ || written < n)
         sound_.reset();
-    return n;
+    return written;
+}
+
+qint64 Voice::copy(qint16* out, qint64 frames) {
+    const WavSound& s = *sound_;
+    for (qint64 i = 0; i < frames; ++i) {
+        qint32 left = 0, right = 0;
+        Frame(s, done_ + i, left, right);
+        out[2 * i] = Clamp16(left);
+        out[2 * i + 1] = Clamp16(right);
+    }
+    return frames;
+}
+
+void Voice::takeInput() {
+    const WavSound& s = *sound_;
+    const qint64 count = std::min(Chunk, s.info.frames() - read_);
+    used_ = 0;
+    if (count <= 0) {
+        // Past the sound's end: silence brings out what the filter still holds.
+        std::fill(in_, in_ + Chunk * resamplerChannels_, qint16(0));
+        held_ = Chunk;
+        return;
+    }
+    for (qint64 i = 0; i < count; ++i) {
+        qint32 left = 0, right = 0;
+        Frame(s, read_ + i, left, right);
+        if (resamplerChannels_ == 1) {
+            in_[i] = Clamp16(left);
+        } else {
+            in_[2 * i] = Clamp16(left);
+            in_[2 * i + 1] = Clamp16(right);
+        }
+    }
+    read_ += count;
+    held_ = count;
+}
+
+qint64 Voice::resample(qint16* out, qint64 frames) {
+    qint64 written = 0;
+    while (written < frames) {
+        if (used_ >= held_)
+            takeInput();
+        const bool mono = resamplerChannels_ == 1;
+        spx_uint32_t taken = spx_uint32_t(held_ - used_);
+        spx_uint32_t made = spx_uint32_t(std::min(frames - written, mono ? 2 * Chunk : MostAtOnce));
+        qint16* to = mono ? mono_ : out + 2 * written;
+        speex_resampler_process_interleaved_int(resampler_.get(), in_ + used_ * resamplerChannels_, &taken, to, &made);
+        used_ += taken;
+        if (mono) {
+            for (spx_uint32_t i = 0; i < made; ++i)
+                out[2 * (written + i)] = out[2 * (written + i) + 1] = mono_[i];
+        }
+        written += made;
+        if (taken == 0 && made == 0)
+            break; // never spins: the sound ends here
+    }
+    return written;
 }
 
 } // namespace scrubbix

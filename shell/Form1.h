@@ -2,11 +2,17 @@
 
 // The main window keeps the names the game is described in, so each rule can be
 // traced to its control. What they mean:
-//   TForm1          the main window
+//   TForm1          the main window; FormHelp the help window it shows
 //   DXDraw1         the drawing surface the scene is painted on
 //   DXList1         the image list: the pictures the scene draws, by item name
-//   Memo3           the held language file (its first line: "English" or "German")
+//                   ("Hintergrund" the table, "Spieler" the cloth, "Punkt" the stain)
+//   Memo3           the held language file (its first line: "1" English or "2" German)
+//   AppDir          the program's folder, ending in '/': every file's path starts there
+//   S               the game-wide state (game/GameState.h); Language 1 English, 2 German
 //   Panel1          the menu panel; the status, high score and name pages lie on it
+//   Image2          the game's title lettered over the menu
+//   Label2          the credit line ("by Vostrand"); Label4 the "|" between it and Lde
+//   Lde             the maker's web link
 //   PAction         the status page shown during a game
 //   LPunkte         the points ("Punkte"); Label3 is its caption
 //   LHinweis        the notice line (a "Hinweis"): bonus and speed messages
@@ -15,12 +21,21 @@
 //   PStart, Splash  the start panel and its logo; TStart holds it, TAusblenden
 //                   ("fade out") slides it down
 //   TAction         the game tick
-//   TSchrift        the bonuses' blink between their labelled and plain picture
+//   TSchrift        the bonuses' blink ("Schrift": lettering) between their
+//                   labelled and plain picture
 //   THinweis        clears "More speed!"; THinweisBonus clears a bonus message
-//   PHighScore      the high score page; PHighScoreNew the name entry, Edit1 its box
+//   PHighScore      the high score page: Label5, Label26 and Label27 head the
+//                   name, points and date columns; a rank's row is LNumber, LName,
+//                   LPoints and LDate 1..5
+//   PHighScoreNew   the name entry page: Label6 the congratulation, Label7 the
+//                   request, Edit1 the name box
 //   Sh...           the rounded outline behind a button; L... the button's caption
-//   Lde             the maker's web link
+//                   (ShStartGame and LStartGame: START GAME)
 //   "oben", "unten", "links", "rechts"  up, down, left, right: the player's direction
+// A handler is named by its control and the event it answers: LStartGameMouseUp
+// is a button release on START GAME, TActionTimer a tick of TAction; FormCreate,
+// FormShow and FormKeyDown are the window's own. A handler bound to several
+// controls (a button's outline and caption) bears the name of one of them.
 
 #include "catalogue/PictureLoader.h"
 #include "game/GameState.h"

@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 #include "game/Notice.h"
 #include "game/Rules.h"
+#include "menu/Language.h"
 #include "menu/Notices.h"
 #include "platform/Jpeg.h"
 #include "platform/Keys.h"
@@ -65,8 +66,8 @@ void TForm1::createStatusPanel() {
     Status.PAction = new TPanel(QStringLiteral("PAction"), Menu.Panel1, {8, 8, PageWidth, 201}, Maroon);
     Status.PAction->setFont(ArialFont(13));
     Status.PAction->hide();
-    Status.Label3 =
-        new TLabel(QStringLiteral("Label3"), Status.PAction, {152, 8, 81, 16}, QStringLiteral("Points:"), TopCentred);
+    Status.Label3 = new TLabel(QStringLiteral("Label3"), Status.PAction, {152, 8, 81, 16},
+                               DesignCaption(QStringLiteral("Label3")), TopCentred);
     Status.LPunkte =
         new TLabel(QStringLiteral("LPunkte"), Status.PAction, {143, 27, 98, 24}, QStringLiteral("0"), TopCentred);
     Status.LPunkte->setFont(ArialFont(21));
@@ -74,12 +75,13 @@ void TForm1::createStatusPanel() {
     Status.LHinweis->setFont(ArialFont(19));
     Status.LHinweis->setWordWrap(true);
     Status.LHinweis->setFontColor(Yellow);
-    Status.Label1 = new TLabel(QStringLiteral("Label1"), Status.PAction, {27, 162, 37, 16}, QStringLiteral("Lives:"));
+    Status.Label1 = new TLabel(QStringLiteral("Label1"), Status.PAction, {27, 162, 37, 16},
+                               DesignCaption(QStringLiteral("Label1")));
     const QImage life = LoadResourcePicture(QStringLiteral(":/Life.jpg"));
     for (int i = 0; i < 4; ++i) {
         Status.Leben[i] =
             new TImage(QStringLiteral("Leben%1").arg(i + 1), Status.PAction, {80 + 40 * i, 158, 30, 30}, life);
-        Status.Leben[i]->setVisible(i < 2);
+        Status.Leben[i]->setVisible(i < StartLives);
     }
 }
 
@@ -89,7 +91,7 @@ void TForm1::LStartGameMouseUp() {
     ShowNotice(*this, Notice::StartHint);
     Status.LPunkte->setText(QStringLiteral("0"));
     for (std::size_t i = 0; i < Status.Leben.size(); ++i)
-        Status.Leben[i]->setVisible(i < 2);
+        Status.Leben[i]->setVisible(i < std::size_t(StartLives));
     Status.PAction->show();
     Status.PAction->resize(PageWidth, Status.PAction->height());
     TakeDownWall(*this);

@@ -64,9 +64,9 @@ void TForm1::createHighScorePages() {
     HighScore.Label5 =
         new TLabel(QStringLiteral("Label5"), HighScore.PHighScore, {24, 0, 37, 16}, QStringLiteral("NAME"));
     HighScore.Label26 = new TLabel(QStringLiteral("Label26"), HighScore.PHighScore, {160, 0, 73, 16},
-                                   QStringLiteral("POINTS"), TopRight);
-    HighScore.Label27 =
-        new TLabel(QStringLiteral("Label27"), HighScore.PHighScore, {256, 0, 34, 16}, QStringLiteral("DATE"));
+                                   DesignCaption(QStringLiteral("Label26")), TopRight);
+    HighScore.Label27 = new TLabel(QStringLiteral("Label27"), HighScore.PHighScore, {256, 0, 34, 16},
+                                   DesignCaption(QStringLiteral("Label27")));
     for (int k = 0; k < RankCount; ++k) {
         const int top = 32 + 24 * k;
         const QString n = QString::number(k + 1);
@@ -78,17 +78,16 @@ void TForm1::createHighScorePages() {
             l->setBackground(Qt::black);
     }
     MakeButton(HighScore.PHighScore, QStringLiteral("Back"), {117, 168, 150, 30}, {122, 175, 140, 16},
-               QStringLiteral("BACK"), TopCentred, HighScore.ShBack, HighScore.LBack, ArialFont(13));
+               DesignCaption(QStringLiteral("LBack")), TopCentred, HighScore.ShBack, HighScore.LBack, ArialFont(13));
 
     // Name entry page.
     Entry.PHighScoreNew = new TPanel(QStringLiteral("PHighScoreNew"), Menu.Panel1, {8, 8, 0, 201}, EntryGreen);
     Entry.PHighScoreNew->setFont(ArialFont(13));
     Entry.PHighScoreNew->hide();
     Entry.Label6 = new TLabel(QStringLiteral("Label6"), Entry.PHighScoreNew, {70, 24, 245, 16},
-                              QStringLiteral("Congratulations!"), TopCentred);
-    Entry.Label7 =
-        new TLabel(QStringLiteral("Label7"), Entry.PHighScoreNew, {68, 48, 249, 32},
-                   QStringLiteral("Your result is one of the best five. Please enter your name:"), TopCentred);
+                              DesignCaption(QStringLiteral("Label6")), TopCentred);
+    Entry.Label7 = new TLabel(QStringLiteral("Label7"), Entry.PHighScoreNew, {68, 48, 249, 32},
+                              DesignCaption(QStringLiteral("Label7")), TopCentred);
     Entry.Label7->setWordWrap(true);
     Entry.Edit1 = new TEdit(QStringLiteral("Edit1"), Entry.PHighScoreNew, {128, 96, 129, 24});
     Entry.Edit1->setFont(ArialFont(13));

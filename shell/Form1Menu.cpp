@@ -80,21 +80,22 @@ void TForm1::createMenu() {
     const QImage title = LoadResourcePicture(QStringLiteral(":/Title.jpg"));
     Menu.Image2 = new TImage(QStringLiteral("Image2"), Menu.Panel1, {86, 8, 180, 65}, title);
 
-    MakeButton(Menu.Panel1, QStringLiteral("English"), {320, 11, 73, 17}, {320, 13, 73, 16}, QStringLiteral("ENGLISH"),
-               TopCentred, Menu.ShEnglish, Menu.LEnglish, ArialFont(11));
-    MakeButton(Menu.Panel1, QStringLiteral("German"), {320, 35, 73, 17}, {320, 37, 73, 16}, QStringLiteral("GERMAN"),
-               TopCentred, Menu.ShGerman, Menu.LGerman, ArialFont(11));
+    MakeButton(Menu.Panel1, QStringLiteral("English"), {320, 11, 73, 17}, {320, 13, 73, 16},
+               DesignCaption(QStringLiteral("LEnglish")), TopCentred, Menu.ShEnglish, Menu.LEnglish, ArialFont(11));
+    MakeButton(Menu.Panel1, QStringLiteral("German"), {320, 35, 73, 17}, {320, 37, 73, 16},
+               DesignCaption(QStringLiteral("LGerman")), TopCentred, Menu.ShGerman, Menu.LGerman, ArialFont(11));
     MakeButton(Menu.Panel1, QStringLiteral("StartGame"), {40, 88, 150, 30}, {45, 95, 140, 16},
-               QStringLiteral("START GAME"), TopCentred, Menu.ShStartGame, Menu.LStartGame, ArialFont(13));
+               DesignCaption(QStringLiteral("LStartGame")), TopCentred, Menu.ShStartGame, Menu.LStartGame,
+               ArialFont(13));
     MakeButton(Menu.Panel1, QStringLiteral("HighScore"), {211, 88, 150, 30}, {216, 95, 140, 16},
                QStringLiteral("HIGH SCORE"), TopCentred, Menu.ShHighScore, Menu.LHighScore, ArialFont(13));
-    MakeButton(Menu.Panel1, QStringLiteral("Help"), {40, 128, 150, 30}, {45, 135, 140, 16}, QStringLiteral("HELP"),
-               TopCentred, Menu.ShHelp, Menu.LHelp, ArialFont(13));
-    MakeButton(Menu.Panel1, QStringLiteral("Quit"), {211, 128, 150, 30}, {216, 135, 140, 16}, QStringLiteral("QUIT"),
-               TopCentred, Menu.ShQuit, Menu.LQuit, ArialFont(13));
+    MakeButton(Menu.Panel1, QStringLiteral("Help"), {40, 128, 150, 30}, {45, 135, 140, 16},
+               DesignCaption(QStringLiteral("LHelp")), TopCentred, Menu.ShHelp, Menu.LHelp, ArialFont(13));
+    MakeButton(Menu.Panel1, QStringLiteral("Quit"), {211, 128, 150, 30}, {216, 135, 140, 16},
+               DesignCaption(QStringLiteral("LQuit")), TopCentred, Menu.ShQuit, Menu.LQuit, ArialFont(13));
 
-    Menu.Label2 =
-        new TLabel(QStringLiteral("Label2"), Menu.Panel1, {24, 192, 161, 16}, QStringLiteral("by Vostrand"), TopRight);
+    Menu.Label2 = new TLabel(QStringLiteral("Label2"), Menu.Panel1, {24, 192, 161, 16},
+                             DesignCaption(QStringLiteral("Label2")), TopRight);
     Menu.Label4 = new TLabel(QStringLiteral("Label4"), Menu.Panel1, {199, 192, 3, 16}, QStringLiteral("|"));
     Menu.Lde = new TLabel(QStringLiteral("Lde"), Menu.Panel1, {216, 192, 161, 16}, WebAddress());
     Menu.Lde->setFont(ArialFont(13, true, true));

@@ -2,6 +2,7 @@
 #include "platform/PulseSound.h"
 #include "platform/QtServices.h"
 #include "platform/Surface.h"
+#include "platform/SystemClock.h"
 #include "platform/X11.h"
 #include "shell/CommandLine.h"
 #include "shell/Form1.h"

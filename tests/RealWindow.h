@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -182,6 +183,15 @@ inline bool StartWindowManager(const Xvfb& x, QProcess& wm, std::string& said) {
 // The program with its data files in a fresh program folder, run on a display.
 class Game {
 public:
+    Game() = default;
+    // The program folder named by these bytes under the test's folder, which
+    // need not be UTF-8. A process's path is handed over as text, so the
+    // program is started through a link of a plain name to that folder.
+    explicit Game(const QByteArray& folderName) : folderName_(folderName) {}
+    // The program folder as the system names it.
+    QByteArray programFolder() const {
+        return QFile::encodeName(dir.path()) + (folderName_.isEmpty() ? QByteArray() : '/' + folderName_);
+    }
     // Installs and starts the game and waits until its window is mapped; a
     // loaded machine (or a sanitizer build) may take a while. `client` is where
     // the window lies at first.
@@ -198,14 +208,23 @@ public:
     ~Game() {
         process.terminate();
         process.waitForFinished(5000);
+        if (!folderName_.isEmpty()) // a name that is no UTF-8 cannot be removed by name as text
+            ::rename(programFolder().constData(), QFile::encodeName(dir.filePath("program")).constData());
     }
     QTemporaryDir dir;
     QProcess process;
 
 private:
     bool install() {
-        CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), dir.path());
-        return QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), dir.filePath("scrubbix"));
+        const QString folder = folderName_.isEmpty() ? dir.path() : dir.filePath("program");
+        CopyTree(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data"), folder);
+        if (!QFile::copy(QStringLiteral(SCRUBBIX_PROGRAM), folder + QStringLiteral("/scrubbix")))
+            return false;
+        if (folderName_.isEmpty())
+            return true;
+        started_ = dir.filePath("start/scrubbix");
+        return ::rename(QFile::encodeName(folder).constData(), programFolder().constData()) == 0 &&
+               ::symlink(folderName_.constData(), QFile::encodeName(dir.filePath("start")).constData()) == 0;
     }
     bool start(const Xvfb& x) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -214,9 +233,11 @@ private:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QDir::rootPath()); // it must find its files beside itself
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(dir.filePath("scrubbix"), {});
+        process.start(started_.isEmpty() ? dir.filePath("scrubbix") : started_, {});
         return process.waitForStarted(5000);
     }
+    QByteArray folderName_;
+    QString started_; // the path the program is started by, where not its own
 };
 
 } // namespace scrubbix::testing

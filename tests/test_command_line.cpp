@@ -39,6 +39,16 @@ TEST(CommandLine, HelpAndVersionAnswerUnknownOptionsFailAndQtsOwnStayQts) {
         {"a style given with =", {"-style=Fusion", "-qmljsdebugger=port:1234"}, true, 0, "", ""},
         {"Qt's options before --help", {"-display", ":0", "--help"}, false, 0, "Usage: scrubbix", ""},
         {"a word that is no option", {"table"}, true, 0, "", ""},
+        {"the end of options", {"--"}, true, 0, "", ""},
+        {"the end of options after Qt's", {"-style", "Fusion", "--"}, true, 0, "", ""},
+        {"a style given with = takes no next word", {"-style=fusion", "--help"}, false, 0, "Usage: scrubbix", ""},
+        {"nor with two dashes", {"--platform=offscreen", "--version"}, false, 0, "Scrubbix! ", ""},
+        {"an unknown option after one given with =",
+         {"-style=fusion", "--bogus"},
+         false,
+         2,
+         "",
+         "scrubbix: unknown option '--bogus'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -56,23 +66,24 @@ TEST(CommandLine, HelpAndVersionAnswerUnknownOptionsFailAndQtsOwnStayQts) {
 // it answers and ends without one.
 TEST(CommandLine, TheProgramAnswersOnTheTerminalWithoutADisplay) {
     const struct {
-        const char* option;
+        QStringList args;
         int exitStatus;
         const char* out; // contained in standard output
         const char* err; // contained in standard error
     } cases[] = {
-        {"--help", 0, "scrubbix(6)", ""},
-        {"--version", 0, "Scrubbix! " SCRUBBIX_VERSION "\n", ""},
-        {"--bogus", 2, "", "unknown option '--bogus'"},
+        {{"--help"}, 0, "scrubbix(6)", ""},
+        {{"--version"}, 0, "Scrubbix! " SCRUBBIX_VERSION "\n", ""},
+        {{"--bogus"}, 2, "", "unknown option '--bogus'"},
+        {{"-style=fusion", "--help"}, 0, "scrubbix(6)", ""},
     };
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(name);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.option);
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
         QProcess game;
         game.setProcessEnvironment(env);
-        game.start(QStringLiteral(SCRUBBIX_PROGRAM), {c.option});
+        game.start(QStringLiteral(SCRUBBIX_PROGRAM), c.args);
         ASSERT_TRUE(game.waitForFinished(60000));
         EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(game.exitCode(), c.exitStatus);

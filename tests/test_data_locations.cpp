@@ -7,6 +7,7 @@
 #include "highscore/HighScoreTable.h"
 #include "menu/LanguageFile.h"
 #include "platform/Error.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -729,6 +730,64 @@ TEST_F(PerUserPins, AHighScoreFolderThePlayerCannotSearchIsCannotOpenFileNotFive
             EXPECT_EQ(errors.shown, QStringList{QStringLiteral("Cannot open file %1.").arg(shut)});
         }));
         ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+}
+
+// A plain file where the player's High Score folder belongs: the store names
+// the file it was to write, whether or not the program has a copy to seed.
+TEST_F(PerUserPins, APlainFileWhereThePlayersHighScoreFolderBelongsIsCannotCreateFile) {
+    for (const bool programCopy : {false, true}) {
+        SCOPED_TRACE(programCopy ? "a copy beside the program" : "no copy beside the program");
+        if (!programCopy) {
+            ASSERT_TRUE(QFile::remove(file(HighScoreRel)));
+        } else {
+            WriteBytes(file(HighScoreRel), CrLfLines(Hyphens(15)));
+        }
+        ASSERT_TRUE(QDir(perUser + QStringLiteral("High Score")).removeRecursively());
+        WriteBytes(perUser + QStringLiteral("High Score"), "not a folder");
+        errors.shown.clear();
+        TForm1& form = startWith(locations);
+        form.S.Points = 5;
+        form.dispatch([&] { form.HighScoreQualificationTest(); });
+        form.Entry.Edit1->setText(QStringLiteral("Anna"));
+        errors.shown.clear();
+        form.dispatch([&] { form.LOKClick(); });
+        EXPECT_EQ(errors.shown, QStringList{QStringLiteral("Cannot create file %1.").arg(perUser + HighScoreRel)});
+        EXPECT_EQ(ReadBytes(perUser + QStringLiteral("High Score")), "not a folder");
+        ASSERT_TRUE(QFile::remove(perUser + QStringLiteral("High Score")));
+    }
+}
+
+// A written folder that is a link to a folder counts as the folder: the player's
+// data folder, their High Score folder, or the program's own; the store goes
+// through the link and the link stays.
+TEST_F(PerUserPins, AFolderThatIsALinkToAFolderCountsAsTheFolderAndTheStoreGoesThroughIt) {
+    const struct {
+        const char* what;
+        QString link; // made a link to a folder elsewhere
+        bool perUser; // the game's decision for these folders
+    } cases[] = {
+        {"the player's data folder", perUser.chopped(1), true},
+        {"the player's High Score folder", perUser + QStringLiteral("High Score"), true},
+        {"the program's High Score folder", appDir + QStringLiteral("High Score"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString elsewhere = player.path() + QStringLiteral("/elsewhere/") + QString::number(&c - cases);
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ASSERT_TRUE(QDir(c.link).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(c.link).constData()), 0);
+        const DataLocations decided = c.perUser ? locations : DecideDataLocations(appDir + QStringLiteral("scrubbix"));
+        EXPECT_EQ(decided.perUser, c.perUser);
+        errors.shown.clear();
+        TForm1& form = startWith(decided);
+        StoreResult(form, QStringLiteral("Anna"));
+        EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(u'\n').toStdString();
+        EXPECT_TRUE(ReadBytes(decided.written(HighScoreFile)).startsWith("Anna\r\n5\r\n"));
+        EXPECT_TRUE(QFileInfo(c.link).isSymLink()) << "still a link";
+        EXPECT_FALSE(QDir(elsewhere).isEmpty()) << "written through it";
+        ASSERT_TRUE(QFile::remove(c.link));
     }
 }
 

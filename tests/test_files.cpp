@@ -2,14 +2,17 @@
 #include "FileClock.h"
 #include "Fixture.h"
 #include "InChild.h"
+#include "WavBytes.h"
 #include "platform/Bitmap.h"
 #include "platform/Error.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/TextHolder.h"
 #include "platform/Wav.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
@@ -64,7 +67,7 @@ const Reader kReaders[] = {
     {"text holder (language, high score and help files)", TextFileCap,
      [](const QString& p) { return RefusedAsCannotOpen(p, [&] { TextHolder().loadFromFile(p); }); }},
     {"bitmap loader", PictureFileCap,
-     [](const QString& p) { return RefusedAsCannotOpen(p, [&] { LoadBitmapFile(p); }); }},
+     [](const QString& p) { return RefusedAsCannotOpen(p, [&] { ReadBitmapFile(p, nullptr); }); }},
     {"sound cache", SoundFileCap, [](const QString& p) { return WavCache().load(p) == nullptr; }},
 };
 
@@ -119,9 +122,6 @@ TEST(FileReading, AFileAtTheCapAndALinkToAFileAreRead) {
     TextHolder holder;
     holder.loadFromFile(dir.filePath("link.sbx"));
     EXPECT_EQ(holder.line(0), "2");
-    qint64 size = 0;
-    EXPECT_EQ(ReadFileHead(atCap, TextFileCap, 16, &size).size(), 16);
-    EXPECT_EQ(size, TextFileCap);
 }
 
 // The help window's follow-up reads the language file again only when it
@@ -373,11 +373,7 @@ TEST(FileReading, AFileSwappedForAFifoOrADeviceAfterTheFirstLookIsRefusedNotRead
     } reads[] = {
         {"the text holder", [](const QString& p) { TextHolder().loadFromFile(p); }},
         {"a whole file", [](const QString& p) { ReadFileCapped(p, TextFileCap); }},
-        {"a file's head",
-         [](const QString& p) {
-             qint64 size = 0;
-             ReadFileHead(p, SoundFileCap, 64, &size);
-         }},
+        {"a bitmap", [](const QString& p) { ReadBitmapFile(p, nullptr); }},
     };
     const ScopedFileCalls calls(SwappedAfterTheLook());
     for (const auto& kind : swaps) {
@@ -570,6 +566,35 @@ TEST(FileWriting, AWriteInterruptedByASignalIsCarriedOnNotFailed) {
     EXPECT_EQ(ReadBytes(path), kNew);
     EXPECT_GE(interruptions.calls, 2 * (kNew.size() / 3)) << "interrupted and cut short all along";
     EXPECT_EQ(Entries(dir.path()), QStringList{"High Score.sbx"});
+}
+
+// A read that a signal interrupts (as on a network or FUSE file system), or that
+// returns only part of the bytes, is carried on: every reader gets the whole file.
+TEST(FileReading, AReadInterruptedByASignalIsCarriedOnNotRefused) {
+    FileCalls interrupted = SystemFileCalls();
+    interrupted.read = [](int fd, void* bytes, size_t count) -> ssize_t {
+        if (interruptions.calls++ % 2 == 0) {
+            errno = EINTR;
+            return -1;
+        }
+        return ::read(fd, bytes, std::min<size_t>(count, 3));
+    };
+    QTemporaryDir dir;
+    const QString files[] = {dir.filePath("Language.sbx"), dir.filePath("Punkt.bmp"), dir.filePath("Point.wav")};
+    static_assert(std::size(files) == std::size(kReaders), "one file for each reader");
+    WriteBytes(files[0], "2\r\nand a second line\r\n");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(140, 66, 24));
+    ASSERT_TRUE(picture.save(files[1], "BMP"));
+    WriteBytes(files[2], PcmWav(1, 22050, 16, QByteArray(64, '\x10')));
+    interruptions = {};
+    const ScopedFileCalls calls(interrupted);
+    for (std::size_t i = 0; i < std::size(kReaders); ++i) {
+        SCOPED_TRACE(kReaders[i].name);
+        EXPECT_FALSE(kReaders[i].refuses(files[i]));
+    }
+    EXPECT_EQ(ReadFileCapped(files[0], TextFileCap), "2\r\nand a second line\r\n");
+    EXPECT_GE(interruptions.calls, 2 * 22 / 3) << "interrupted and cut short all along";
 }
 
 // The folder's calls around the rename, in order.
@@ -778,6 +803,14 @@ TEST(FileNames, EveryByteStringComesBackUnchangedAndUtf8ReadsAsText) {
         {"Latin-1", "/home/h\xe9me", QString("/home/h") + QChar(0xDCE9) + "me"},
         {"two bytes that are no UTF-8", "data\xff\xfe", QString("data") + QChar(0xDCFF) + QChar(0xDCFE)},
         {"an overlong slash", "a\xc0\xaf", QString("a") + QChar(0xDCC0) + QChar(0xDCAF)},
+        {"an overlong three-byte nothing", "a\xe0\x80\x80",
+         QString("a") + QChar(0xDCE0) + QChar(0xDC80) + QChar(0xDC80)},
+        {"an overlong three-byte slash", "\xe0\x80\xaf/", QString(QChar(0xDCE0)) + QChar(0xDC80) + QChar(0xDCAF) + "/"},
+        {"the last overlong three-byte form", "\xe0\x9f\xbf", QString(QChar(0xDCE0)) + QChar(0xDC9F) + QChar(0xDCBF)},
+        {"the first three-byte character", "\xe0\xa0\x80", QString(QChar(0x0800))},
+        {"an overlong four-byte form", "\xf0\x8f\xbf\xbf",
+         QString(QChar(0xDCF0)) + QChar(0xDC8F) + QChar(0xDCBF) + QChar(0xDCBF)},
+        {"the first four-byte character", "\xf0\x90\x80\x80", QString::fromUcs4(U"\U00010000")},
         {"an encoded surrogate", "\xed\xa0\x80", QString(QChar(0xDCED)) + QChar(0xDCA0) + QChar(0xDC80)},
         {"past U+10FFFF", "\xf4\x90\x80\x80", {}},
         {"a cut sequence at the end", "x\xe2\x82", {}},

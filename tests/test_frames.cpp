@@ -27,13 +27,13 @@ struct FlatScene {
     DrawSurface surface;
     GameState s;
     FlatScene() {
-        images.add(ItemHintergrund, Solid(750, 550, TableColour), false, 0);
+        images.add(ItemOf(SceneItem::Table), Solid(750, 550, TableColour), false, 0);
         QImage stain = Solid(30, 30, StainColour);
         stain.setPixel(0, 0, Key);
         images.add(ItemPunkt, stain, true, Key);
         QImage player = Solid(60, 60, PlayerColour);
         player.setPixel(0, 0, qRgb(0, 0, 0));
-        images.add(ItemSpieler, player, true, 0);
+        images.add(ItemOf(SceneItem::Player), player, true, 0);
         for (Bonus b : AllBonuses)
             images.add(ItemName(b),
                        Solid(b == Bonus::YellowRisk ? 30 : 100, b == Bonus::YellowRisk ? 30 : 25, BonusColour), true,
@@ -230,8 +230,8 @@ TEST_F(Blink, AlternatesAShownBonusBetweenItsPicturesAndRedrawsAStandingScene) {
     form.S.StainY = 40;
     form.S.bonusX(Bonus::RedMoreSpeed) = 480;
     form.S.bonusY(Bonus::RedMoreSpeed) = 435;
-    const QImage labelled = LoadBitmapFile(form.path(LabelledPicture(Bonus::RedMoreSpeed)));
-    const QImage plain = LoadBitmapFile(form.path(PlainPicture(Bonus::RedMoreSpeed)));
+    const QImage labelled = ReadBitmapFile(form.path(LabelledPicture(Bonus::RedMoreSpeed)), nullptr);
+    const QImage plain = ReadBitmapFile(form.path(PlainPicture(Bonus::RedMoreSpeed)), nullptr);
     ASSERT_NE(labelled, plain);
     const QString item = ItemName(Bonus::RedMoreSpeed);
 
@@ -249,6 +249,43 @@ TEST_F(Blink, AlternatesAShownBonusBetweenItsPicturesAndRedrawsAStandingScene) {
     form.TAction->stop();
     EXPECT_EQ(form.DXList1.find(item).picture, plain);
     EXPECT_EQ(form.surface.presentCount(), 2) << "while the tick runs its frames show the swap";
+}
+
+// Each bonus blinks between its own labelled picture and the plain picture of
+// its own colour, named here by their files.
+TEST_F(Blink, EachBonusAlternatesBetweenItsLabelledPictureAndThePlainOneOfItsColour) {
+    const struct {
+        Bonus bonus;
+        const char* labelled;
+        const char* plain;
+    } cases[] = {
+        {Bonus::GreenLessSpeed, "Pictures/BonusGreenLessSpeed.bmp", "Pictures/BonusGreen.bmp"},
+        {Bonus::Green12, "Pictures/BonusGreen12.bmp", "Pictures/BonusGreen.bmp"},
+        {Bonus::RedMoreSpeed, "Pictures/BonusRedMoreSpeed.bmp", "Pictures/BonusRed.bmp"},
+        {Bonus::RedWall, "Pictures/BonusRedWall.bmp", "Pictures/BonusRed.bmp"},
+        {Bonus::YellowRisk, "Pictures/BonusYellowRisk.bmp", "Pictures/BonusYellow.bmp"},
+    };
+    const QImage green = LoadBitmapFile(appDir + "Pictures/BonusGreen.bmp");
+    const QImage red = LoadBitmapFile(appDir + "Pictures/BonusRed.bmp");
+    const QImage yellow = LoadBitmapFile(appDir + "Pictures/BonusYellow.bmp");
+    ASSERT_TRUE(green != red && green != yellow && red != yellow) << "the colours' plain pictures tell apart";
+    TForm1& form = start();
+    ResetForNewGame(form.S);
+    form.Status.PAction->show();
+    for (const auto& c : cases) {
+        form.S.bonusX(c.bonus) = 100;
+        form.S.bonusY(c.bonus) = 100;
+    }
+    form.BlinkPhase = 0;
+    for (const bool plain : {true, false, true}) {
+        form.TSchriftTimer();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(plain ? c.plain : c.labelled);
+            EXPECT_EQ(form.DXList1.find(ItemName(c.bonus)).picture,
+                      LoadBitmapFile(appDir + QLatin1String(plain ? c.plain : c.labelled)));
+        }
+    }
+    EXPECT_TRUE(errors.shown.isEmpty());
 }
 
 // Blinking every 500 ms, a broken plain picture is reported once; the bonus keeps
@@ -272,7 +309,7 @@ TEST_F(Blink, ABrokenBonusPictureIsReportedOnceWhileItKeepsFailing) {
         form.S.bonusY(Bonus::Green12) = 525;
         const QString plain = form.path(PlainPicture(Bonus::Green12));
         const QByteArray good = ReadBytes(plain);
-        const QImage labelled = LoadBitmapFile(form.path(LabelledPicture(Bonus::Green12)));
+        const QImage labelled = ReadBitmapFile(form.path(LabelledPicture(Bonus::Green12)), nullptr);
         if (c.bytes.isEmpty())
             QFile::remove(plain);
         else
@@ -287,7 +324,7 @@ TEST_F(Blink, ABrokenBonusPictureIsReportedOnceWhileItKeepsFailing) {
         // A good load arms the report again.
         WriteBytes(plain, good);
         form.dispatchTimer([&] { form.TSchriftTimer(); }); // plain, loaded
-        EXPECT_EQ(form.DXList1.find(ItemName(Bonus::Green12)).picture, LoadBitmapFile(plain));
+        EXPECT_EQ(form.DXList1.find(ItemName(Bonus::Green12)).picture, ReadBitmapFile(plain, nullptr));
         if (c.bytes.isEmpty())
             QFile::remove(plain);
         else
@@ -350,6 +387,37 @@ TEST_F(Reloaded, EachBlinkPictureShowsFromTheFrameAfterItsLoad) {
         EXPECT_EQ(form.surface.presented(), expectedScene(form, bonus, shown));
     }
     EXPECT_NE(expectedScene(form, bonus, PlainPicture(bonus)), expectedScene(form, bonus, LabelledPicture(bonus)));
+}
+
+// A bonus that appears is drawn with its labelled picture from the first frame
+// it is seen in, whatever the blink's phase; in the frame of the tick that
+// places it, a bonus never shown before is not seen yet.
+TEST_F(Reloaded, ABonusThatAppearsShowsItsLabelledPictureFromItsFirstFrame) {
+    for (const int phase : {0, 1}) {
+        SCOPED_TRACE(phase);
+        TForm1& form = start();
+        random.draws = {630, 430, 0};
+        form.LStartGameMouseUp();
+        form.FormKeyDown(VkRight);
+        form.BlinkPhase = phase;
+        const Bonus bonus = Bonus::Green12;
+        form.S.bonusY(bonus) = Pending;
+        form.S.StainX = form.S.PlayerX + 15;
+        form.S.StainY = form.S.PlayerY + 15;
+        random.draws = {2, 600, 0};
+        form.TActionTimer(); // the pickup places the bonus
+        ASSERT_TRUE(IsShown(form.S.bonusY(bonus)));
+        EXPECT_EQ(form.surface.presented(), expectedScene(form, bonus, {}));
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            form.TActionTimer();
+            EXPECT_EQ(form.surface.presented(), expectedScene(form, bonus, "Pictures\\BonusGreen12.bmp"));
+        }
+        EXPECT_NE(expectedScene(form, bonus, {}), expectedScene(form, bonus, "Pictures\\BonusGreen12.bmp"))
+            << "the bonus is in sight";
+        EXPECT_TRUE(errors.shown.isEmpty());
+        form.TAction->stop();
+    }
 }
 
 } // namespace

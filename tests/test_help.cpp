@@ -1,13 +1,17 @@
 #include "Fixture.h"
 #include "catalogue/Catalogue.h"
 
+#include <QMoveEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace scrubbix;
 using namespace scrubbix::testing;
@@ -312,6 +316,80 @@ TEST_F(HelpWindow, AFrameThatKeepsChangingMovesTheWindowOnlyAFewTimesAfterAShowi
     EXPECT_LE(restless.moves, 6) << "the first place and a few corrections";
 }
 
+// A window manager that reports the frame only when the test says so, timed
+// by the test's own clock.
+class LateFrame final : public TFormHelp {
+public:
+    using TFormHelp::TFormHelp;
+    std::optional<QMargins> reported; // none: no frame known yet
+    qint64 nowMs = 1000000;
+    // The window system telling the window of its frame, as a move.
+    void report(QMargins frame) {
+        reported = frame;
+        QMoveEvent move(pos(), pos());
+        QCoreApplication::sendEvent(this, &move);
+    }
+
+protected:
+    QMargins frame() const override { return reported.value_or(QMargins()); }
+    qint64 clockMs() const override { return nowMs; }
+};
+
+// A frame reported late, under a slow window manager or on a loaded machine,
+// still ends with the window centred by it; one reported long after the
+// showing, when the player may have moved the window, moves it no more.
+TEST_F(HelpWindow, AFrameReportedLateStillEndsWithTheWindowCentred) {
+    const struct {
+        const char* what;
+        qint64 afterMs;
+        bool followed;
+    } cases[] = {
+        {"at once", 0, true},        {"after 400 ms", 400, true}, {"after a second", 1000, true},
+        {"after 1.4 s", 1400, true}, {"after 5 s", 5000, false},
+    };
+    open("1");
+    const QMargins reported(5, 60, 5, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LateFrame late(services());
+        late.ShowCentred();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&late));
+        QCoreApplication::processEvents();
+        const QRect before = late.geometry();
+        late.nowMs += c.afterMs;
+        late.report(reported);
+        QCoreApplication::processEvents();
+        const QPoint centre = late.screen()->availableGeometry().center();
+        if (c.followed) {
+            EXPECT_EQ(late.geometry().marginsAdded(reported).center(), centre);
+        } else {
+            EXPECT_EQ(late.geometry(), before);
+        }
+    }
+}
+
+// With two screens the help window opens on the screen of the main window,
+// centred there, whichever of the two that is. Offscreen there is one screen
+// unless its configuration gives two: TwoScreens below runs this test so.
+TEST_F(HelpWindow, OpensCentredOnTheScreenOfTheMainWindow) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "needs two screens";
+    for (QScreen* target : {screens[1], screens[0], screens[1]}) {
+        SCOPED_TRACE(target->name().toStdString());
+        open("1");
+        form->setScreen(target);
+        form->move(target->availableGeometry().topLeft() + QPoint(20, 20));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form->screen(), target);
+        pressHelp();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(help->screen(), target);
+        EXPECT_EQ(help->frameGeometry().center(), target->availableGeometry().center());
+        help->close();
+    }
+}
+
 TEST_F(HelpWindow, HelpWhileItIsOpenCentresItAgainAndRunsItsShowStepKeepingTheSection) {
     open("1");
     pressHelp();
@@ -540,6 +618,30 @@ TEST_F(HelpWindow, APlayersMoveSoonAfterOpeningIsNotUndone) {
         QCoreApplication::processEvents();
         EXPECT_EQ(help->pos(), d.steps.back()) << "still where the player left it";
     }
+}
+
+// The help window on two screens: this test program run again on an offscreen
+// platform configured with two screens side by side.
+TEST(TwoScreens, TheHelpWindowOpensOnTheScreenOfTheMainWindow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath("two-screens.json");
+    WriteBytes(config, R"({"screens": [
+        {"name": "left", "x": 0, "y": 0, "width": 1024, "height": 768},
+        {"name": "right", "x": 1024, "y": 0, "width": 1280, "height": 1024}]})");
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=HelpWindow.OpensCentredOnTheScreenOfTheMainWindow"});
+    ASSERT_TRUE(run.waitForFinished(120000)) << "still running after two minutes";
+    const std::string said = run.readAll().toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << said;
+    EXPECT_EQ(run.exitCode(), 0) << said;
+    EXPECT_EQ(said.find("[  SKIPPED ]"), std::string::npos) << said;
+    EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "catalogue/Catalogue.h"
 #include "highscore/HighScoreTable.h"
 #include "platform/Error.h"
-#include "platform/QtServices.h"
+#include "platform/SystemClock.h"
 
 #include <QTest>
 #include <array>

@@ -4,7 +4,7 @@
 #include "catalogue/Catalogue.h"
 #include "platform/Cp1252.h"
 #include "platform/Keys.h"
-#include "platform/QtServices.h"
+#include "platform/SystemClock.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,8 +16,10 @@
 #include <QMimeData>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 
 using namespace scrubbix;
 using namespace scrubbix::testing;
@@ -497,6 +499,83 @@ TEST_F(NameBoxEditing, ARefusedPasteOrKeyChangesOnlyWhatItReplacesAndLeavesTheCu
         EXPECT_EQ(box->text(), c.text);
         EXPECT_EQ(box->cursorPosition(), c.cursorAfter);
         EXPECT_FALSE(box->hasSelectedText());
+    }
+}
+
+// The box's own menu, asked for by the pointer at `at` (in the box).
+QMenu* OpenMenu(TEdit* box, QPoint at) {
+    QContextMenuEvent asked(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QCoreApplication::sendEvent(box, &asked);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// Whether the menu's entry of that name ("Undo") is enabled: its text without
+// the mnemonic and the shortcut.
+std::optional<bool> Enabled(const QMenu* menu, const QString& name) {
+    for (const QAction* a : menu->actions())
+        if (a->text().section(u'\t', 0, 0).remove(u'&') == name)
+            return a->isEnabled();
+    return std::nullopt;
+}
+
+// Undo and Redo are each enabled by what there is to undo or redo.
+TEST_F(NameBoxEditing, TheMenusUndoAndRedoAreEachEnabledByTheirOwnAvailability) {
+    const struct {
+        const char* what;
+        std::function<void(TEdit*)> edit;
+        bool undo, redo;
+    } cases[] = {
+        {"nothing typed", [](TEdit*) {}, false, false},
+        {"typed", [](TEdit* b) { TypeCharacters(b, "Anna"); }, true, false},
+        {"typed and undone",
+         [](TEdit* b) {
+             TypeCharacters(b, "Anna");
+             b->undo();
+         },
+         false, true},
+        {"typed, undone and redone",
+         [](TEdit* b) {
+             TypeCharacters(b, "Anna");
+             b->undo();
+             b->redo();
+         },
+         true, false},
+        {"typed, undone and typed again",
+         [](TEdit* b) {
+             TypeCharacters(b, "Anna");
+             b->undo();
+             TypeCharacters(b, "Bo");
+         },
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+        TForm1& form = startShown();
+        gameOver(form, 9);
+        TEdit* box = form.Entry.Edit1;
+        c.edit(box);
+        QMenu* menu = OpenMenu(box, box->rect().center());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(Enabled(menu, "Undo"), c.undo);
+        EXPECT_EQ(Enabled(menu, "Redo"), c.redo);
+        menu->close();
+    }
+}
+
+// The menu opens where the pointer asked for it, wherever in the box that is.
+TEST_F(NameBoxEditing, TheMenuOpensAtThePointer) {
+    writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+    TForm1& form = startShown();
+    gameOver(form, 9);
+    TEdit* box = form.Entry.Edit1;
+    ASSERT_NE(box->mapToGlobal(QPoint()), box->mapTo(&form, QPoint())) << "the box's place tells the two apart";
+    for (const QPoint at : {QPoint(3, 4), box->rect().center(), QPoint(box->width() - 5, box->height() - 3)}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(at.x()).arg(at.y()).toStdString());
+        QMenu* menu = OpenMenu(box, at);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->pos(), box->mapToGlobal(at));
+        menu->close();
     }
 }
 

@@ -147,11 +147,11 @@ TEST_F(Layout, StackingOrderPutsTheStartPanelOverTheMenuAndTheWallOnTop) {
 
 TEST_F(Layout, ImageListHoldsTheNamedItemsWithTheirColourKeys) {
     TForm1& form = start();
-    EXPECT_EQ(form.DXList1.find(ItemHintergrund).picture.size(), QSize(750, 550));
-    EXPECT_FALSE(form.DXList1.find(ItemHintergrund).transparent);
-    EXPECT_EQ(form.DXList1.find(ItemSpieler).picture.size(), QSize(60, 60));
-    EXPECT_TRUE(form.DXList1.find(ItemSpieler).transparent);
-    EXPECT_EQ(form.DXList1.find(ItemSpieler).colorKey & 0xFFFFFF, 0u);
+    EXPECT_EQ(form.DXList1.find(ItemOf(SceneItem::Table)).picture.size(), QSize(750, 550));
+    EXPECT_FALSE(form.DXList1.find(ItemOf(SceneItem::Table)).transparent);
+    EXPECT_EQ(form.DXList1.find(ItemOf(SceneItem::Player)).picture.size(), QSize(60, 60));
+    EXPECT_TRUE(form.DXList1.find(ItemOf(SceneItem::Player)).transparent);
+    EXPECT_EQ(form.DXList1.find(ItemOf(SceneItem::Player)).colorKey & 0xFFFFFF, 0u);
     EXPECT_TRUE(form.DXList1.find(ItemPunkt).picture.isNull()) << "no stain before the first game";
     // The window definition's colour value 1589900 is blue-green-red: RGB (140, 66, 24).
     const QRgb keyFromValue = qRgb(1589900 & 0xFF, (1589900 >> 8) & 0xFF, (1589900 >> 16) & 0xFF) & 0xFFFFFF;

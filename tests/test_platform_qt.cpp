@@ -4,16 +4,19 @@
 #include "WavBytes.h"
 #include "platform/PulseSound.h"
 #include "platform/QtServices.h"
+#include "platform/SystemClock.h"
 #include "platform/TickTimer.h"
 #include "platform/Voice.h"
 #include "platform/Wav.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/stat.h>
@@ -169,6 +172,9 @@ TEST(SystemClockDate, ARegionWhosePatternsTheFileCannotHoldGetsTheirNumericForm)
         {"ru_RU.KOI8-R", QTime(7, 17, 42), "15.12.2023 07:17:42"},
         {"ja_JP.EUC-JP", QTime(7, 17, 42), "2023/12/15 07:17:42"},
         {"ja_JP.EUC-JP", QTime(0, 0, 0), "2023/12/15"},
+        // Year, month and day in the region's own digits (%Oy/%Om/%Od), the clock too.
+        {"fa_IR.UTF-8", QTime(7, 17, 42), "23/12/15 07:17:42"},
+        {"fa_IR.UTF-8", QTime(0, 0, 0), "23/12/15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -215,6 +221,12 @@ TEST(SystemClockDate, TheNumericFormFollowsThePatternsOrderAndWidths) {
         {"%F", QDate(2005, 3, 5), "2005/03/05"},
         {"%b", QDate(2005, 3, 5), "03/05/2005"},
         {"", QDate(2005, 3, 5), "05/03/2005"},
+        // The alternative digits and era forms name the same fields.
+        {"%Oy/%Om/%Od", QDate(2023, 12, 15), "23/12/15"},
+        {"%Od-%Om-%Oy", QDate(2023, 12, 15), "15/12/23"},
+        {"%Om/%Od/%EY", QDate(2005, 3, 5), "03/05/2005"},
+        {"%OC%Oy %b %Od %A", QDate(2023, 12, 15), "2023/12/15"},
+        {"%C%y-%m-%d", QDate(2005, 3, 5), "2005/03/05"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -388,12 +400,6 @@ TEST(Sound, EverySampleFormatReachesTheOutputAsSixteenBitStereoAtItsRate) {
                     -32768, -32768, -32768, -32768, 16384, 16384, 16384, 16384, 16384,  16384,  16384,  16384}),
          {32767, 32767, -32768, -32768, 16384, 16384}},
         {"three channels: the third on both sides", 3, 44100, 16, Samples16({3000, -3000, 3000}), {3000, -1000}},
-        {"22 050 Hz: each sample frame twice as long, in between halfway",
-         1,
-         22050,
-         16,
-         Samples16({0, 1000}),
-         {0, 0, 500, 500, 1000, 1000, 1000, 1000}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -421,6 +427,190 @@ TEST(Sound, TheOneVoicePlaysOnlyTheLastSoundStarted) {
     voice.start(nullptr); // a missing file stops the sound playing too
     EXPECT_FALSE(voice.playing());
     EXPECT_EQ(voice.fill(out, 4), 0);
+}
+
+// `seconds` of a sine of `hz` at `dbfs` (of its peak) in every channel, as
+// samples of `bits`.
+QByteArray Tone(int channels, quint32 rate, int bits, double hz, double dbfs, double seconds) {
+    const double peak = std::pow(10.0, dbfs / 20);
+    const qint64 frames = qint64(rate * seconds);
+    const double full = std::ldexp(1.0, bits - 1) - 1;
+    QByteArray data;
+    data.reserve(frames * channels * bits / 8);
+    for (qint64 i = 0; i < frames; ++i) {
+        const qint64 v = std::llround(full * peak * std::sin(2 * M_PI * hz * double(i) / rate));
+        for (int c = 0; c < channels; ++c)
+            data += Le(quint32(bits == 8 ? v + 128 : v), bits / 8);
+    }
+    return data;
+}
+
+// The level in dBFS of the part of `hz` in one channel of an output, over its
+// frames [from, to): the peak of that sine, read by a Goertzel filter over a
+// Hann window, so that a loud tone elsewhere does not leak into it.
+double LevelDb(const QList<int>& out, int channel, double hz, qint64 from, qint64 to) {
+    const double w = 2 * M_PI * hz / double(Voice::OutputRate);
+    double re = 0, im = 0, weights = 0;
+    for (qint64 i = from; i < to; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * double(i - from) / double(to - from));
+        const double v = hann * out[2 * i + channel];
+        re += v * std::cos(w * double(i));
+        im -= v * std::sin(w * double(i));
+        weights += hann;
+    }
+    return 20 * std::log10(2 * std::hypot(re, im) / weights / 32768 + 1e-12);
+}
+
+// The level in dBFS of a sine as strong as all of one channel over its frames [from, to).
+double RmsDb(const QList<int>& out, int channel, qint64 from, qint64 to) {
+    double sum = 0;
+    for (qint64 i = from; i < to; ++i)
+        sum += double(out[2 * i + channel]) * out[2 * i + channel];
+    return 20 * std::log10(std::sqrt(2 * sum / double(to - from)) / 32768 + 1e-12);
+}
+
+// Frames of the output in `ms` milliseconds.
+constexpr qint64 OutputMs(double ms) { return qint64(ms * double(Voice::OutputRate) / 1000); }
+
+TEST(Sound, ASoundAtAnotherRateKeepsItsAudibleToneAndLosesWhatTheOutputCannotHoldWithoutAnAlias) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        int channels;
+        quint32 rate;
+        int bits;
+        double hz;
+        bool kept;      // within what the output holds: heard at its level
+        double aliasHz; // where linear interpolation would put its alias or image
+    } cases[] = {
+        {"a 96 kHz sound's 30 kHz", 1, 96000, 16, 30000, false, 14100},
+        {"a 96 kHz sound's 1 kHz, in stereo", 2, 96000, 24, 1000, true, 43100},
+        {"a 192 kHz sound's 60 kHz", 1, 192000, 32, 60000, false, 15900},
+        {"a 48 kHz sound's 23 kHz", 1, 48000, 16, 23000, false, 21100},
+        {"a 48 kHz sound's 1 kHz in six channels", 6, 48000, 24, 1000, true, 43100},
+        {"a 22 050 Hz sound's 9 kHz", 1, 22050, 16, 9000, true, 13050},
+        {"an 8-bit 11 025 Hz sound's 4 kHz", 1, 11025, 8, 4000, true, 7025},
+        {"an 8 kHz sound's 3 kHz", 1, 8000, 16, 3000, true, 5000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sound = SoundOf(dir, c.channels, c.rate, c.bits, Tone(c.channels, c.rate, c.bits, c.hz, -12, 0.5));
+        ASSERT_NE(sound, nullptr);
+        const QList<int> out = OutputOf(sound);
+        const qint64 frames = out.size() / 2;
+        ASSERT_EQ(frames, (sound->info.frames() * Voice::OutputRate + c.rate - 1) / c.rate) << "as long as the sound";
+        // The middle, away from the sound's abrupt start and end.
+        const qint64 from = OutputMs(20), to = frames - OutputMs(20);
+        for (int side = 0; side < 2; ++side) {
+            if (c.kept) {
+                EXPECT_NEAR(LevelDb(out, side, c.hz, from, to), -12, 1) << "side " << side;
+                EXPECT_NEAR(RmsDb(out, side, OutputMs(1), OutputMs(3)), -12, 1)
+                    << "the tone is there within the first milliseconds, side " << side;
+                EXPECT_NEAR(RmsDb(out, side, frames - OutputMs(3), frames - OutputMs(1)), -12, 1)
+                    << "the tone lasts to the sound's end, side " << side;
+            } else {
+                EXPECT_LT(RmsDb(out, side, 0, frames), -60) << "nothing is heard of it, side " << side;
+            }
+            if (c.aliasHz < Voice::OutputRate / 2.0) {
+                EXPECT_LT(LevelDb(out, side, c.aliasHz, from, to), -60) << "no alias, side " << side;
+            }
+        }
+    }
+}
+
+TEST(Sound, AResampledSoundKeepsItsTimingFromItsFirstSampleToItsLast) {
+    QTemporaryDir dir;
+    for (const quint32 rate : {8000u, 11025u, 22050u, 32000u, 48000u, 96000u, 192000u}) {
+        SCOPED_TRACE(rate);
+        // A click at the first sample frame, one after a tenth of a second and
+        // one a millisecond before the end, upwards on the left and downwards
+        // on the right: each comes out at its own time on its own side, the
+        // last one too.
+        const qint64 frames = rate / 4;
+        const qint64 clicks[] = {0, rate / 10, frames - 1 - rate / 1000};
+        QByteArray data(frames * 4, '\0');
+        for (const qint64 at : clicks)
+            data.replace(at * 4, 4, Le(20000, 2) + Le(quint32(-20000) & 0xFFFF, 2));
+        const auto sound = SoundOf(dir, 2, rate, 16, data);
+        ASSERT_NE(sound, nullptr);
+        const QList<int> out = OutputOf(sound);
+        const qint64 outFrames = out.size() / 2;
+        EXPECT_EQ(outFrames, (frames * Voice::OutputRate + rate - 1) / rate) << "as long as the sound, to the frame";
+        // A click filtered to the output's band keeps at least this much of its height.
+        const double height = 20000 * std::min(1.0, Voice::OutputRate / double(rate)) / 2;
+        for (const qint64 at : clicks) {
+            SCOPED_TRACE(at);
+            const qint64 expected = (at * Voice::OutputRate + rate / 2) / rate;
+            // The loudest output frame near it.
+            qint64 loudest = -1;
+            for (qint64 i = std::max<qint64>(0, expected - OutputMs(5));
+                 i < std::min(outFrames, expected + OutputMs(5)); ++i)
+                if (loudest < 0 || std::abs(out[2 * i]) > std::abs(out[2 * loudest]))
+                    loudest = i;
+            ASSERT_GE(loudest, 0);
+            EXPECT_NEAR(loudest, expected, 1);
+            EXPECT_GT(out[2 * loudest], height) << "the click is there on the left";
+            EXPECT_LT(out[2 * loudest + 1], -height) << "and the other way on the right";
+        }
+    }
+}
+
+TEST(Sound, ASoundAtTheOutputsRateGoesOutSampleForSampleTheDeliveredOnesToo) {
+    QTemporaryDir dir;
+    QByteArray noise;
+    quint32 x = 12345;
+    for (int i = 0; i < 2 * 44100; ++i) {
+        x = x * 1103515245 + 12345;
+        noise += Le(x >> 16, 2); // full scale, every sample different
+    }
+    QList<std::shared_ptr<const WavSound>> sounds = {SoundOf(dir, 1, 44100, 16, noise),
+                                                     SoundOf(dir, 2, 44100, 16, noise)};
+    const QDir delivered(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/Sounds"));
+    const QStringList files = delivered.entryList({"*.wav"}, QDir::Files);
+    EXPECT_EQ(files.size(), 10);
+    for (const QString& file : files) {
+        sounds << WavCache().load(delivered.filePath(file));
+        ASSERT_NE(sounds.last(), nullptr) << file.toStdString();
+        EXPECT_EQ(sounds.last()->info.sampleRate, Voice::OutputRate)
+            << file.toStdString() << ": the game's own sounds need no resampler";
+    }
+    for (const auto& sound : sounds) {
+        ASSERT_NE(sound, nullptr);
+        ASSERT_EQ(sound->info.bitsPerSample, 16);
+        const int channels = sound->info.channels;
+        QList<int> in;
+        for (qint64 i = 0; i < sound->data.size() / 2; ++i) {
+            const int v = qint16(quint16(quint8(sound->data[2 * i]) | quint8(sound->data[2 * i + 1]) << 8));
+            in << v;
+            if (channels == 1)
+                in << v;
+        }
+        EXPECT_EQ(OutputOf(sound), in);
+    }
+}
+
+TEST(Sound, ANewSoundCuttingAResampledOneHearsNothingMoreOfIt) {
+    QTemporaryDir dir;
+    const auto loud = SoundOf(dir, 2, 96000, 16, Tone(2, 96000, 16, 5000, 0, 0.2));
+    const auto silent = SoundOf(dir, 2, 96000, 16, QByteArray(96000 / 10 * 4, '\0'));
+    const auto silentMono = SoundOf(dir, 1, 22050, 16, QByteArray(2205 * 2, '\0'));
+    const auto exact = SoundOf(dir, 1, 44100, 16, Samples16({7, -8, 9}));
+    for (const auto& next : {silent, silentMono, exact}) {
+        Voice voice;
+        voice.start(loud);
+        qint16 out[2 * 1000] = {};
+        ASSERT_EQ(voice.fill(out, 1000), 1000);
+        voice.start(next);
+        QList<int> heard;
+        while (qint64 n = voice.fill(out, 1000))
+            heard += QList<int>(out, out + 2 * n);
+        EXPECT_EQ(heard, OutputOf(next)) << "as if the loud sound had never played";
+        const qint64 rate = next->info.sampleRate;
+        EXPECT_EQ(heard.size(), 2 * ((next->info.frames() * Voice::OutputRate + rate - 1) / rate));
+        if (next != exact) {
+            EXPECT_EQ(heard.count(0), heard.size()) << "silence only";
+        }
+    }
 }
 
 TEST(Sound, AnOddSampleRateNeverCrashesAndARefusedOneIsSilent) {

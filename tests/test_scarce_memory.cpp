@@ -3,11 +3,19 @@
 #include "WavBytes.h"
 #include "platform/Error.h"
 #include "platform/Keys.h"
+#include "platform/QtServices.h"
 #include "platform/Surface.h"
+#include "platform/Voice.h"
 #include "platform/Wav.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+<<<<<<< HEAD
+#include <cstdlib>
+=======
+#include <QTimer>
+>>>>>>> wt/t
 #include <gtest/gtest.h>
 #include <new>
 
@@ -74,6 +82,56 @@ TEST(ScarceMemory, ASoundWithoutMemoryIsSilentAndPlaysOnceMemoryIsBack) {
                               }));
 }
 
+// Takes every block the allocator still has, largest first, linked through
+// the blocks themselves; GiveBack returns them.
+void* TakeAllMemory() {
+    void* taken = nullptr;
+    for (size_t size = size_t(1) << 20; size >= sizeof(void*); size /= 2) {
+        while (void* block = std::malloc(size)) {
+            *static_cast<void**>(block) = taken;
+            taken = block;
+        }
+    }
+    return taken;
+}
+
+void GiveBack(void* taken) {
+    while (taken) {
+        void* next = *static_cast<void**>(taken);
+        std::free(taken);
+        taken = next;
+    }
+}
+
+// A sound at another rate than the output's whose resampler finds no memory
+// is silent; with memory back it plays.
+TEST(ScarceMemory, ASoundWhoseResamplerFindsNoMemoryIsSilentAndPlaysOnceMemoryIsBack) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Point.wav");
+    WriteBytes(path, PcmWav(2, 96000, 16, QByteArray(96000 / 10 * 4, '\x10')));
+    EXPECT_TRUE(PassesInChild([] {},
+                              [&] {
+                                  const auto sound = WavCache().load(path);
+                                  ASSERT_NE(sound, nullptr);
+                                  Voice voice;
+                                  qint16 out[2 * 16] = {};
+                                  LeaveAddressSpace(0);
+                                  void* taken = TakeAllMemory();
+                                  voice.start(sound);
+                                  const bool playing = voice.playing();
+                                  const qint64 filled = voice.fill(out, 16);
+                                  GiveBack(taken);
+                                  LiftAddressSpaceLimit();
+                                  EXPECT_FALSE(playing);
+                                  EXPECT_EQ(filled, 0);
+                                  voice.start(sound);
+                                  EXPECT_TRUE(voice.playing());
+                                  EXPECT_EQ(voice.fill(out, 16), 16);
+                              }));
+}
+
 class ScarceMemoryInTheGame : public GameFixture {};
 
 // The first frame of a game cannot reach the screen (the window system's copy
@@ -92,6 +150,65 @@ TEST_F(ScarceMemoryInTheGame, AFrameWithoutMemoryIsOneErrorBoxAndTheGameGoesOn) 
                                   form.dispatch([&] { form.FormKeyDown(VkUp); });
                                   form.dispatchTimer([&] { form.TActionTimer(); });
                                   EXPECT_TRUE(errors.shown.isEmpty());
+                              }));
+}
+
+// Even the "Out of memory." box finds no memory: the game goes on without it,
+// the failed frame's handler ended there and the next ones run as usual.
+struct NoMemoryForABox : ErrorReport {
+    int tries = 0;
+    void show(const QString&) override {
+        ++tries;
+        throw std::bad_alloc();
+    }
+    bool showing() const override { return false; }
+};
+
+TEST_F(ScarceMemoryInTheGame, WhenEvenTheOutOfMemoryBoxCannotBeMadeTheGameGoesOn) {
+    NoMemoryForABox noBox;
+    Services withoutBox = services();
+    withoutBox.errors = &noBox;
+    TForm1 game(withoutBox);
+    random.draws = {630, 430, 0};
+    EXPECT_TRUE(PassesInChild([] {},
+                              [&] {
+                                  game.surface.setOnPresent([](const QRegion&) { throw std::bad_alloc(); });
+                                  EXPECT_NO_THROW(game.dispatch([&] { game.LStartGameMouseUp(); }));
+                                  EXPECT_EQ(noBox.tries, 1);
+                                  EXPECT_TRUE(Shown(game.Status.PAction));
+                                  game.surface.setOnPresent([](const QRegion&) {});
+                                  game.dispatch([&] { game.FormKeyDown(VkRight); });
+                                  const int x = game.S.PlayerX;
+                                  EXPECT_NO_THROW(game.dispatchTimer([&] { game.TActionTimer(); }));
+                                  EXPECT_EQ(game.S.PlayerX, x + game.S.Speed);
+                                  EXPECT_EQ(noBox.tries, 1);
+                              }));
+    game.TAction->stop();
+}
+
+// The error box itself cannot be made (no memory for its text): it does not
+// count as open afterwards, so the game's timers are not held back for good.
+TEST(ScarceMemory, AnErrorBoxThatCannotBeMadeLeavesNoBoxOpen) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    EXPECT_TRUE(PassesInChild([] {},
+                              [&] {
+                                  QtErrorReport report;
+                                  const QString text(8 << 20, u'x'); // 16 MB
+                                  // Should the box be made after all, it is closed at once.
+                                  QTimer::singleShot(0, [] {
+                                      if (QWidget* box = QApplication::activeModalWidget())
+                                          box->close();
+                                  });
+                                  bool thrown = false;
+                                  LeaveAddressSpace(Scarce);
+                                  try {
+                                      report.show(text);
+                                  } catch (const std::bad_alloc&) {
+                                      thrown = true;
+                                  }
+                                  LiftAddressSpaceLimit();
+                                  EXPECT_TRUE(thrown);
+                                  EXPECT_FALSE(report.showing());
                               }));
 }
 

@@ -381,6 +381,48 @@ TEST_F(OnPulseAudio, TheServerKilledWhileASoundPlaysHangsNothingAndStartedAgainT
     EXPECT_LT(NowMs() - back, 6000);
 }
 
+// A sound file at 96 kHz, stereo: a tone of `hz` at -12 dBFS, faded in and out
+// over 20 ms so that it starts and ends without a click.
+QString WriteTone96k(const QTemporaryDir& dir, const QString& name, double hz, int ms) {
+    constexpr int rate = 96000;
+    const int frames = ms * rate / 1000, fade = rate / 50;
+    QByteArray data;
+    for (int i = 0; i < frames; ++i) {
+        const double edge = std::min({1.0, double(i) / fade, double(frames - 1 - i) / fade});
+        const double gain = 0.5 - 0.5 * std::cos(M_PI * edge);
+        const auto v = qint16(std::lround(32767 * 0.25 * gain * std::sin(2 * M_PI * hz * i / rate)));
+        data += Le(quint16(v), 2) + Le(quint16(v), 2);
+    }
+    QString path = dir.filePath(name);
+    WriteBytes(path, PcmWav(2, rate, 16, data));
+    return path;
+}
+
+TEST_F(OnPulseAudio, ASoundAtAnotherRateIsHeardAtItsLevelAndWhatLiesAboveTheOutputsBandIsNotHeardAtAll) {
+    const QString audible = WriteTone96k(dir, "Point.wav", 1000, 200);
+    const QString above = WriteTone96k(dir, "Bonus Fast.wav", 30000, 400);
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    const qint64 from = rec->frames();
+    sound.play(audible);
+    const auto [at, frames] = awaitLoud(from, 1000, 5000);
+    ASSERT_GE(at, 0) << "a 96 kHz sound plays";
+    EXPECT_NEAR(double(frames), Rate * 0.2, Rate * 0.03) << "for as long as it lasts, its fades aside";
+    const auto s = rec->samples();
+    const qint16 loudest = *std::max_element(s.begin() + 2 * at, s.begin() + 2 * (at + frames));
+    EXPECT_NEAR(loudest, 32767 * 0.25, 32767 * 0.03) << "at -12 dBFS";
+
+    // 30 kHz at -12 dBFS: linear interpolation made a 14.1 kHz tone of it, 3 dB down.
+    const qint64 next = at + Rate / 5; // past its end, fade and all
+    sound.play(above);
+    ASSERT_TRUE(PollUntil([&] { return rec->frames() >= next + Rate * 7 / 10; }, 5000));
+    const auto after = rec->samples();
+    int peak = 0;
+    for (size_t i = size_t(2 * next); i < after.size(); ++i)
+        peak = std::max(peak, std::abs(int(after[i])));
+    EXPECT_LE(peak, 32) << "below -60 dBFS";
+}
+
 // Short sounds, each played once the last one is heard: every one must be
 // heard whole, from its play on.
 template <typename Heard>

@@ -7,7 +7,7 @@
 #include "menu/Language.h"
 #include "menu/Notices.h"
 #include "platform/Cp1252.h"
-#include "platform/QtServices.h"
+#include "platform/SystemClock.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -104,6 +107,39 @@ TEST(RealWindow, ShowsTheStartPanelForASecondThenTheMenuOverTheTable) {
     WaitUntil([&] { return (moving = x.screenshot().copy(client)).copy(cloth) != game0.copy(cloth); });
     Save(moving, "game-moving.png");
     EXPECT_NE(moving.copy(cloth), game0.copy(cloth)) << "the tick runs: the cloth has moved";
+}
+
+QByteArray FileBytes(const QByteArray& path) {
+    std::ifstream in(path.constData(), std::ios::binary);
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+// The program in a folder whose name is no UTF-8 (unpacked under a Latin-1
+// locale): it reads its language file, writes it on a switch and draws the
+// first stain from its pictures there, without an error box.
+TEST(RealWindow, AProgramFolderWhoseNameIsNoUtf8IsTheGamesFolder) {
+    Xvfb x;
+    ASSERT_TRUE(x.start());
+    Game game("spi\xe9l");
+    QRect client;
+    ASSERT_TRUE(game.open(x, client));
+    const QByteArray language = game.programFolder() + "/Language/Language.sbx";
+    ASSERT_EQ(FileBytes(language), "1\r\n");
+    QImage menu;
+    ASSERT_TRUE(WaitUntil([&] {
+        client = x.window("Scrubbix!");
+        return !client.isNull() && ShowsMenu(menu = x.screenshot().copy(client));
+    })) << "the menu never showed\n"
+        << game.process.readAll().toStdString() << x.run("xwininfo", {"-root", "-tree"}).toStdString();
+
+    x.click(client.topLeft() + QPoint(175 + 320 + 36, 167 + 37 + 8)); // GERMAN
+    EXPECT_TRUE(WaitUntil([&] { return FileBytes(language) == "2\r\n"; })) << "written beside the program";
+    x.click(client.topLeft() + QPoint(175 + 45 + 70, 167 + 95 + 8)); // START GAME
+    // The cloth is drawn once the first stain's picture has been read.
+    const QRect cloth(45, 45, 60, 60);
+    EXPECT_TRUE(WaitUntil([&] { return x.screenshot().copy(client).copy(cloth) != menu.copy(cloth); }));
+    const QString windows = x.run("xwininfo", {"-root", "-tree"});
+    EXPECT_EQ(windows.count(QStringLiteral("\"Scrubbix!\":")), 1) << "an error box is open:\n" << windows.toStdString();
 }
 
 // The name box's middle-click paste needs an X server's selection: its test

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
-  libjpeg62-turbo-dev libpulse-dev
+  libjpeg62-turbo-dev libpulse-dev libspeexdsp-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox imagemagick desktop-file-utils locales python3
@@ -18,6 +18,8 @@ fi
 # Building and checking the Debian package, and trying it on a fresh Debian root.
 if [ "${SCRUBBIX_PACKAGE_TOOLS:-0}" = 1 ]; then
   packages+=(dpkg-dev lintian appstream debootstrap)
+  # make reproducible-check: where two builds differ, it shows where.
+  packages+=(diffoscope-minimal)
 fi
 # The sound tests start their own PulseAudio, and PipeWire with its PulseAudio
 # service and WirePlumber on a private D-Bus, and record their sinks;
@@ -64,15 +66,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The high score date tests format under German, US and British regional settings,
-# under Arabic, Japanese, Chinese and Korean ones whose patterns hold letters
-# the high score file cannot, under an Icelandic one whose names it can, and
-# under Russian and Japanese ones whose character set is neither UTF-8 nor
-# Latin-1; only the test targets ask for them, so playing never touches the
-# system's locales.
+# The locales of the date tests (tools/test-locales.txt); only the test targets
+# ask for them, so playing never touches the system's locales.
 [ "${SCRUBBIX_TEST_LOCALES:-0}" = 1 ] || exit 0
-test_locales=("de_DE.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "en_GB.UTF-8 UTF-8" "ar_EG.UTF-8 UTF-8" "ja_JP.UTF-8 UTF-8"
-  "zh_CN.UTF-8 UTF-8" "ko_KR.UTF-8 UTF-8" "is_IS.UTF-8 UTF-8" "ru_RU.KOI8-R KOI8-R" "ja_JP.EUC-JP EUC-JP")
+mapfile -t test_locales < <(sed -e '/^#/d' -e '/^ *$/d' "$(dirname "$0")/test-locales.txt")
 need_gen=0
 for entry in "${test_locales[@]}"; do
   l=${entry% *}

@@ -2,15 +2,36 @@
 # Builds the Debian package of the game in its own build folder (system layout,
 # Debian's hardening flags, no tests) and checks it: lintian, the desktop entry
 # and the AppStream metainfo. Usage: tools/package.sh [BUILD_DIR] [JOBS]
+#
+# The package is reproducible: the same source gives the same .deb byte for byte
+# on the same Debian release, from any folder, at any time, under any umask.
+# Every time in it (the files' and the archives', the pictures the resource
+# compiler embeds) is the release's, from tools/source-date-epoch.sh; the
+# folders of this build are mapped out of the program. The build folder lies in
+# the source folder (build-package by default): the moc files name the headers
+# by their path from it. tools/reproducible-check.sh builds it a second time
+# elsewhere and compares.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-package}
 jobs=${2:-$(nproc)}
 
+umask 022
+SOURCE_DATE_EPOCH=$(tools/source-date-epoch.sh)
+export SOURCE_DATE_EPOCH
+# A build made at another release time starts afresh: its resources carry that time.
+if [ -f "$build/CMakeCache.txt" ] && [ "$(cat "$build/source-date-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
+  rm -rf "$build"
+fi
+mkdir -p "$build"
+echo "$SOURCE_DATE_EPOCH" >"$build/source-date-epoch"
+# dpkg-buildflags maps the source folder to "."; the build folder, whatever its name, to one name.
+build_map="-ffile-prefix-map=$(cd "$build" && pwd -P)=build-package"
+
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCRUBBIX_BUILD_TOOLS=OFF \
   -DSCRUBBIX_SYSTEM_LAYOUT=ON \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $build_map" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake --build "$build" -j "$jobs"
 (cd "$build" && cpack -G DEB)
