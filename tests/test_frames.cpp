@@ -265,9 +265,9 @@ TEST_F(Blink, EachBonusAlternatesBetweenItsLabelledPictureAndThePlainOneOfItsCol
         {Bonus::RedWall, "Pictures/BonusRedWall.bmp", "Pictures/BonusRed.bmp"},
         {Bonus::YellowRisk, "Pictures/BonusYellowRisk.bmp", "Pictures/BonusYellow.bmp"},
     };
-    const QImage green = LoadBitmapFile(appDir + "Pictures/BonusGreen.bmp");
-    const QImage red = LoadBitmapFile(appDir + "Pictures/BonusRed.bmp");
-    const QImage yellow = LoadBitmapFile(appDir + "Pictures/BonusYellow.bmp");
+    const QImage green = ReadBitmapFile(appDir + "Pictures/BonusGreen.bmp", nullptr);
+    const QImage red = ReadBitmapFile(appDir + "Pictures/BonusRed.bmp", nullptr);
+    const QImage yellow = ReadBitmapFile(appDir + "Pictures/BonusYellow.bmp", nullptr);
     ASSERT_TRUE(green != red && green != yellow && red != yellow) << "the colours' plain pictures tell apart";
     TForm1& form = start();
     ResetForNewGame(form.S);
@@ -282,7 +282,7 @@ TEST_F(Blink, EachBonusAlternatesBetweenItsLabelledPictureAndThePlainOneOfItsCol
         for (const auto& c : cases) {
             SCOPED_TRACE(plain ? c.plain : c.labelled);
             EXPECT_EQ(form.DXList1.find(ItemName(c.bonus)).picture,
-                      LoadBitmapFile(appDir + QLatin1String(plain ? c.plain : c.labelled)));
+                      ReadBitmapFile(appDir + QLatin1String(plain ? c.plain : c.labelled), nullptr));
         }
     }
     EXPECT_TRUE(errors.shown.isEmpty());
