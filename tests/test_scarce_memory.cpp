@@ -11,11 +11,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
-<<<<<<< HEAD
-#include <cstdlib>
-=======
 #include <QTimer>
->>>>>>> wt/t
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
 
