@@ -504,7 +504,7 @@ TEST_P(LongSound, PlaysWhole) {
     sound.play(path);
     // Time for all of it and a buffer of the longest setting; then it is looked
     // for once. Once what went at its start has played (half the server's
-    // 4 MiB at most: 12 s), the server holds about the buffer, no more.
+    // 4 MiB at most: 12 s), the server holds about the buffer.
     const double asked = GetParam() > 0 ? GetParam() : PulseSound::BufferMs;
     pa_usec_t most = 0;
     PollUntil(
@@ -515,6 +515,7 @@ TEST_P(LongSound, PlaysWhole) {
         },
         40000);
     EXPECT_LT(double(most), asked * 1.5 * PA_USEC_PER_MSEC) << "more written than the server asked for";
+    EXPECT_GT(double(most), asked / 4 * PA_USEC_PER_MSEC) << "a buffer shorter than the one asked for";
     EXPECT_GE(FindWhole(rec->samples(), tone, from), 0) << "all 20 s of it, each sample as written";
 }
 
