@@ -505,7 +505,7 @@ TEST_P(LongSound, PlaysWhole) {
     // Time for all of it and a buffer of the longest setting; then it is looked
     // for once. Once what went at its start has played (half the server's
     // 4 MiB at most: 12 s), the server holds about the buffer.
-    const double asked = GetParam() > 0 ? GetParam() : PulseSound::BufferMs;
+    const double asked = GetParam() > 0 ? double(GetParam()) : double(PulseSound::BufferMs);
     pa_usec_t most = 0;
     PollUntil(
         [&] {
