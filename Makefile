@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test bench assets install clean dist
-.PHONY: dev-deps format format-check lint test-sanitize fuzz ci package package-check reproducible-check debian13-check
+.PHONY: dev-deps format format-check lint test-sanitize fuzz ci package package-check reproducible-check debian13-check debian12-check check-tools
 
 all: build
 
@@ -17,7 +17,11 @@ $(BUILD)/CMakeCache.txt:
 
 configure: deps $(BUILD)/CMakeCache.txt
 
+# Everything, the tests too: brings the test kit, and configures again where an
+# earlier make run found no GoogleTest.
+build: export SCRUBBIX_TEST_TOOLS = 1
 build: configure
+	@[ -f $(BUILD)/tests/CTestTestfile.cmake ] || cmake $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the game: a player's first start does not wait for the test suite.
@@ -25,13 +29,23 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target scrubbix
 	$(BUILD)/scrubbix
 
-# The test targets also generate the locales the date tests use.
+# The test targets also bring the test kit and generate the locales the date tests use.
 test test-sanitize: export SCRUBBIX_TEST_LOCALES = 1
+test test-sanitize: export SCRUBBIX_TEST_TOOLS = 1
+
+# The tests' scratch folders lie in one folder of this run's own, removed
+# afterwards with whatever a test left there (names in any bytes, modes).
+IN_TEST_TMP = tmp=$$(mktemp -d -t scrubbix-tests.XXXXXX) && chmod 1777 "$$tmp" && \
+  trap 'chmod -R u+rwX "$$tmp"; rm -rf "$$tmp"' EXIT && TMPDIR=$$tmp
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(IN_TEST_TMP) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Google Benchmark comes with the test kit; configured again where an earlier
+# make run found none.
+bench: export SCRUBBIX_TEST_TOOLS = 1
 bench: configure
+	@[ -f $(BUILD)/tests/CTestTestfile.cmake ] || cmake $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target scrubbix_bench
 	$(BUILD)/bench/scrubbix_bench
 
@@ -44,7 +58,7 @@ assets: configure
 PREFIX ?= $(HOME)/.local
 install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target scrubbix scrubbix_docs
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The Debian package (build-package/scrubbix_*.deb), checked by lintian,
 # desktop-file-validate and appstreamcli; brings the packaging tools it needs.
@@ -64,16 +78,23 @@ reproducible-check: package
 package-check: package
 	tools/package-check.sh $(PACKAGE_BUILD)
 
-# The README's set-up typed in a fresh minimal Debian 13 root (mmdebstrap), then
-# make test, make package, make run and the package played there (as root;
-# about three minutes). Logs and screenshots in $(DEBIAN13_BUILD)/. See
+# The README's set-up block typed in a fresh minimal Debian 13 root (mmdebstrap)
+# as root and as an ordinary user with sudo: make run with the window on an
+# Xvfb, make test, then make package and the package played there (run as
+# root; about four minutes, seven on two cores). debian12-check does the same on Debian 12. Logs
+# and screenshots in $(DEBIAN13_BUILD)/, $(DEBIAN12_BUILD)/. See
 # tools/debian13-check.sh.
 DEBIAN13_BUILD ?= build-debian13
-debian13-check:
+DEBIAN12_BUILD ?= build-debian12
+check-tools:
+	@SCRUBBIX_PACKAGE_TOOLS=1 tools/install-deps.sh mmdebstrap
+debian13-check: check-tools
 	JOBS=$(JOBS) tools/debian13-check.sh $(DEBIAN13_BUILD)
+debian12-check: check-tools
+	JOBS=$(JOBS) SCRUBBIX_CHECK_SUITE=bookworm tools/debian13-check.sh $(DEBIAN12_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD) $(DEBIAN13_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(DEBIAN13_BUILD) $(DEBIAN12_BUILD)
 
 # The source tarball scrubbix-<version>.tar.gz here, from the committed files
 # (no .git, no build folders); see tools/dist.sh.
@@ -134,7 +155,7 @@ $(SANITIZE_BUILD)/CMakeCache.txt:
 
 test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target scrubbix_tests
-	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	@$(IN_TEST_TMP) $(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # Every fuzz target of fuzz/ (one a fuzz_<name>.cpp) for FUZZ_SECONDS, all at
 # once, from the seeds in fuzz/corpus/<name>/; what they find goes to

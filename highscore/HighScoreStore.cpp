@@ -1,10 +1,9 @@
 #include "highscore/HighScoreStore.h"
 
+#include "platform/Error.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
-
-#include <chrono>
 
 namespace scrubbix {
 
@@ -17,22 +16,21 @@ void HighScoreStore::load() {
         lines_.loadFromFile(file);
 }
 
-namespace {
+FolderLock HighScoreStore::lockForStore() const {
+    const QString target = locations_.written(HighScoreFile);
+    // A folder that cannot be made is reported by the store itself.
+    if (locations_.perUser)
+        MakeFolders(FolderOf(target));
+    return FolderLock(FolderOf(target));
+}
 
-// A store holds the lock for milliseconds; a holder that takes longer has stopped.
-constexpr std::chrono::milliseconds StoreLockWait(3000);
-
-} // namespace
-
-int HighScoreStore::store(const QString& name, int points, const Clock& clock) {
-    // Per user, the folder is made first, so that there is a folder to lock.
+int HighScoreStore::store(const FolderLock& lock, const QString& name, int points, const Clock& clock) {
     const QString target = PathForWriting(locations_, HighScoreFile);
-    const FolderLock lock(FolderOf(target), StoreLockWait);
+    if (lock.busy()) // never written while another game stores
+        throw GameError::cannotCreate(target);
     load();
-    if (!qualifies(points)) {
-        newEntryRank_ = 0;
+    if (!qualifies(points))
         return 0;
-    }
     const int rank = insert(name, points, clock);
     lines_.saveToFile(target);
     return rank;
@@ -42,7 +40,6 @@ int HighScoreStore::insert(const QString& name, int points, const Clock& clock) 
     const int rank = RankFor(lines_, points);
     MoveDownFrom(lines_, rank);
     WriteEntry(lines_, rank, name, points, clock.dateText(clock.now()));
-    newEntryRank_ = rank;
     return rank;
 }
 

@@ -1,14 +1,20 @@
 #pragma once
 
 #include "highscore/HighScoreTable.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/TextHolder.h"
 
 #include <QString>
+#include <chrono>
 
 namespace scrubbix {
 
 class Clock;
+
+// How long a store waits for another game to let go of the file's folder before
+// it gives up: a store holds it for milliseconds, a slow disk for seconds.
+constexpr std::chrono::seconds StoreLockWait(30);
 
 // The high score file and its table as last read: the windows show what it
 // holds and ask it whether a result enters, to put one in and to write it back.
@@ -29,19 +35,24 @@ public:
     // "'<text>' is not a valid integer value" for points that are no number.
     bool qualifies(int points) const { return Qualifies(lines_, points); }
 
+    // The lock on the file's folder that a store holds from its reading to its
+    // replacement, so that games storing at the same moment take turns. One try,
+    // never waiting: busy() while another game stores, and the caller tries again.
+    // Per user, the folder is made first, so that there is a folder to lock.
+    FolderLock lockForStore() const;
+
     // Stores a result into the file as it is now, so that a result another game
-    // stored since this one's last load stays: under a lock on the file's folder
-    // held from the reading to the replacement, reads the file afresh, puts the
-    // result in at its rank and writes the file. Returns the rank, or 0 when the
-    // fresh table no longer admits the result (other games filled the top five
-    // meanwhile); then nothing is written. Throws as load(), insert() and save() do.
-    int store(const QString& name, int points, const Clock& clock);
+    // stored since this one's last load stays: with `lock` taken from lockForStore
+    // and not busy, reads the file afresh, puts the result in at its rank and
+    // writes the file. Returns the rank, or 0 when the fresh table no longer
+    // admits the result (other games filled the top five meanwhile); then nothing
+    // is written. Throws as load(), insert() and save() do.
+    int store(const FolderLock& lock, const QString& name, int points, const Clock& clock);
 
     // Puts a result in at its rank, the ranks below it moving down, dated with the
     // clock's present moment; returns the rank. Points that are no number throw
     // before anything changes. The file is written by save().
     int insert(const QString& name, int points, const Clock& clock);
-    int newEntryRank() const { return newEntryRank_; } // of the last insert; 0 before
 
     // Replaces the file whole; throws "Cannot create file <path>", the file left as it was.
     // Per user, the file's folder is made first where it is missing.
@@ -55,7 +66,6 @@ public:
 private:
     DataLocations locations_;
     TextHolder lines_;
-    int newEntryRank_ = 0;
 };
 
 } // namespace scrubbix

@@ -193,22 +193,18 @@ QString TemporaryNameFor(const QString& fileName, qint64 pid) {
     return u'.' + fileName + u'.' + QString::number(pid) + QLatin1String(".tmp");
 }
 
-FolderLock::FolderLock(const QString& folder, std::chrono::milliseconds wait) {
+FolderLock::FolderLock(const QString& folder) {
     const int fd = ::open(FileNameBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            fd_ = fd;
-            return;
-        }
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
-            break;
-        // Another game holds it for the few milliseconds of its store.
-        const timespec pause{0, 5 * 1000 * 1000};
-        ::nanosleep(&pause, nullptr);
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
+    if (locked == 0) {
+        fd_ = fd;
+        return;
+    }
+    busy_ = errno == EWOULDBLOCK;
     ::close(fd);
 }
 

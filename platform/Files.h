@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <chrono>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -61,22 +60,26 @@ void WriteFileSafely(const QString& path, const QByteArray& bytes);
 // in the same folder.
 QString TemporaryNameFor(const QString& fileName, qint64 pid);
 
-// An advisory lock (flock) on a folder, held for the object's life, so that the
-// games on this machine take turns at a file in it, from its reading to its
-// replacement. The kernel lets go when the holder ends, however it ends: a game
-// that died holding it never blocks the others. Waits at most `wait`; where the
-// folder cannot be opened or locked in that time (missing, a file system without
-// locks, a holder that stopped), it is not held and the caller goes on without it.
+// An exclusive advisory lock (flock) on a folder, held for the object's life, so
+// that the games on this machine take turns at a file in it, from its reading to
+// its replacement. One try, never waiting: busy() while another game holds it,
+// and the caller tries again later. The kernel lets go when the holder ends,
+// however it ends: a game that died holding it never blocks the others. Where
+// the folder cannot be opened or locked at all (missing, a file system without
+// locks), no game can hold it: the lock is neither held nor busy, and the caller
+// goes on without it.
 class FolderLock {
 public:
-    FolderLock(const QString& folder, std::chrono::milliseconds wait);
+    explicit FolderLock(const QString& folder);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    bool busy() const { return busy_; }
 
 private:
     int fd_ = -1;
+    bool busy_ = false;
 };
 
 // The system calls that reading, writing and stamping files go through, and the

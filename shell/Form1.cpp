@@ -89,6 +89,8 @@ void TForm1::createTimers() {
     TSchrift = timer("TSchrift", 500, true, &TForm1::TSchriftTimer);
     Status.THinweis = timer("THinweis", 1500, false, &TForm1::THinweisTimer);
     Status.THinweisBonus = timer("THinweisBonus", 1500, false, &TForm1::THinweisBonusTimer);
+    // Another game stores for milliseconds; a few tries a frame cost nothing.
+    HighScore.StoreWait = timer("StoreWait", 10, false, &TForm1::StoreWaitTimer);
 
     TAction = new TickTimer(this);
     TAction->setObjectName(QStringLiteral("TAction"));

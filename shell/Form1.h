@@ -51,6 +51,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <functional>
 
 namespace scrubbix {
@@ -115,6 +116,7 @@ public:
     void LBackMouseUp();
     void LOKClick();
     void Edit1KeyUp(int key);
+    void StoreWaitTimer();
     void HighScoreQualificationTest();
 
     // Applies the captions of the main window's language rows.
@@ -186,6 +188,13 @@ public:
         TShape* ShBack = nullptr;
         TLabel* LBack = nullptr;
         HighScoreStore Scores; // the high score file
+        // A confirmed name waits here while another game stores: the store is
+        // tried again at each tick of StoreWait until it gets its turn.
+        QTimer* StoreWait = nullptr;
+        QString waitingName{};
+        std::chrono::steady_clock::time_point waitEnds{};
+        // Seam: how long a confirmed name waits at most; tests shorten it.
+        std::chrono::milliseconds storeLockWait = StoreLockWait;
     } HighScore{.Scores = HighScoreStore(services.locations)};
 
     struct NameEntryPage {

@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 #include "highscore/HighScoreStore.h"
 #include "menu/Language.h"
+#include "platform/Error.h"
 #include "platform/Keys.h"
 #include "shell/Form1.h"
 
@@ -38,21 +39,51 @@ void ShowPage(QWidget* page) {
     page->resize(PageWidth, page->height());
 }
 
-// The common body of OK and Enter in the name box.
-void StoreNewEntry(TForm1& form) {
-    form.PlaySound(sounds::MenuClick);
+// The store proper, once the file's folder is this game's to write in: from
+// here on the name page is gone, whatever the store meets.
+void StoreUnderLock(TForm1& form, const FolderLock& lock) {
     form.Entry.PHighScoreNew->hide();
     // The name box had the keyboard: hand it back so the arrows reach the window again.
     form.setFocus();
     form.HighScore.LBack->setText(QStringLiteral("OK"));
     SetAllRowsWhite(form);
     // Into the file as it is now: results other games stored meanwhile stay.
-    form.NewEntryRank = form.HighScore.Scores.store(form.Entry.Edit1->text(), form.S.Points, *form.services.clock);
+    form.NewEntryRank =
+        form.HighScore.Scores.store(lock, form.HighScore.waitingName, form.S.Points, *form.services.clock);
     if (form.NewEntryRank > 0) // else the others filled the top five meanwhile
         SetRowColour(form, form.NewEntryRank, RowYellow);
     FillTable(form);
     ShowPage(form.HighScore.PHighScore);
     form.Entry.Edit1->clear();
+}
+
+// One try at the store. While another game stores, the name page stays as it
+// is and StoreWait tries again, the window answering meanwhile; when the wait
+// runs out, the name stays in the box for another OK and nothing is written.
+void TryStore(TForm1& form) {
+    const FolderLock lock = form.HighScore.Scores.lockForStore();
+    if (!lock.busy()) {
+        form.HighScore.StoreWait->stop();
+        StoreUnderLock(form, lock);
+        return;
+    }
+    if (std::chrono::steady_clock::now() < form.HighScore.waitEnds) {
+        if (!form.HighScore.StoreWait->isActive())
+            form.HighScore.StoreWait->start();
+        return;
+    }
+    form.HighScore.StoreWait->stop();
+    throw GameError::cannotCreate(form.HighScore.Scores.path());
+}
+
+// The common body of OK and Enter in the name box.
+void StoreNewEntry(TForm1& form) {
+    if (form.HighScore.StoreWait->isActive())
+        return; // this name waits for its turn already
+    form.PlaySound(sounds::MenuClick);
+    form.HighScore.waitingName = form.Entry.Edit1->text();
+    form.HighScore.waitEnds = std::chrono::steady_clock::now() + form.HighScore.storeLockWait;
+    TryStore(form);
 }
 
 } // namespace
@@ -119,6 +150,8 @@ void TForm1::LBackMouseUp() {
 }
 
 void TForm1::LOKClick() { StoreNewEntry(*this); }
+
+void TForm1::StoreWaitTimer() { TryStore(*this); }
 
 void TForm1::Edit1KeyUp(int key) {
     if (key == VkReturn && Shown(Entry.PHighScoreNew) && !Entry.Edit1->text().isEmpty())

@@ -4,8 +4,13 @@
 #include "platform/Services.h"
 
 #include <QStringList>
+#include <cerrno>
+#include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <random>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace scrubbix::testing {
 
@@ -19,6 +24,38 @@ public:
 
 private:
     FileCalls saved_;
+};
+
+// Counts, at each look at a file (the stat before every open) and each
+// replacement, whether the folder `watched` is locked by someone else: a probe
+// for a shared lock, which only an exclusive holder refuses.
+struct LockWatch {
+    static inline QByteArray watched;
+    static inline int looksLocked = 0, looksUnlocked = 0, renamesLocked = 0, renamesUnlocked = 0;
+
+    static bool lockedByAnother() {
+        const int fd = ::open(watched.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        return locked;
+    }
+    // The file calls that count; the counts start afresh, so a test holds when run again in one process.
+    static FileCalls calls(const QByteArray& folder) {
+        watched = folder;
+        looksLocked = looksUnlocked = renamesLocked = renamesUnlocked = 0;
+        FileCalls calls = SystemFileCalls();
+        calls.stat = [](const char* path, struct stat* st) {
+            (lockedByAnother() ? looksLocked : looksUnlocked)++;
+            return ::stat(path, st);
+        };
+        calls.rename = [](const char* from, const char* to) {
+            (lockedByAnother() ? renamesLocked : renamesUnlocked)++;
+            return ::rename(from, to);
+        };
+        return calls;
+    }
 };
 
 struct RecordingSound : Sound {

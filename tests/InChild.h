@@ -53,6 +53,86 @@ inline bool PassesInChild(const std::function<void()>& prepare, const std::funct
     return waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Another process beside the test, as a second game on this machine: `body`
+// runs in a forked child, which tells the test where it stands (tell) and
+// waits for the test's word (awaitWord). The child is ended (SIGKILL) and
+// reaped when the object goes, at the latest; one left on its own ends after
+// a minute, so a test that fails part-way never leaves it behind.
+class OtherProcess {
+public:
+    explicit OtherProcess(const std::function<void(const OtherProcess&)>& body) {
+        if (::pipe(up_) != 0 || ::pipe(down_) != 0)
+            return;
+        std::cout.flush();
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::alarm(60);
+            ::close(up_[0]);
+            ::close(down_[1]);
+            body(*this);
+            std::fflush(nullptr);
+            ::_exit(0);
+        }
+        ::close(up_[1]);
+        ::close(down_[0]);
+    }
+    ~OtherProcess() {
+        end();
+        ::close(up_[0]);
+        ::close(down_[1]);
+    }
+    OtherProcess(const OtherProcess&) = delete;
+    OtherProcess& operator=(const OtherProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    // In the child.
+    void tell(char word) const { (void)!::write(up_[1], &word, 1); }
+    char awaitWord() const { return readOne(down_[0]); }
+
+    // In the test: the child's next word; 0 once it has ended without one.
+    char heard() const { return readOne(up_[0]); }
+    void say(char word) const { (void)!::write(down_[1], &word, 1); }
+    // Sends a signal; for SIGSTOP, waits until the child has stopped.
+    bool signal(int number) const {
+        if (pid_ <= 0 || ::kill(pid_, number) != 0)
+            return false;
+        return number != SIGSTOP || awaitStopped();
+    }
+    // Waits until the child has stopped (SIGSTOP, its own raise included).
+    bool awaitStopped() const {
+        int status = 0;
+        pid_t waited;
+        while ((waited = ::waitpid(pid_, &status, WUNTRACED)) < 0 && errno == EINTR) {
+        }
+        return waited == pid_ && WIFSTOPPED(status);
+    }
+    // Ends the child (SIGKILL) unless it has ended already, and reaps it.
+    void end() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+    }
+
+private:
+    static char readOne(int fd) {
+        char word = 0;
+        ssize_t n;
+        while ((n = ::read(fd, &word, 1)) < 0 && errno == EINTR) {
+        }
+        return n == 1 ? word : '\0';
+    }
+    int up_[2] = {-1, -1};   // child to test
+    int down_[2] = {-1, -1}; // test to child
+    pid_t pid_ = -1;
+};
+
 // In the child: runs as the unprivileged user nobody (65534) where the tests
 // run as root, who would get past any permission; the folder trees given are
 // handed to that user first. As any other user, the child runs as that user.

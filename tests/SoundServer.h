@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -179,6 +180,8 @@ private:
         QProcess* pw = launch("pipewire", {});
         if (!pw || !awaitSocket(runtime() + "/pipewire-0", pw))
             return "pipewire did not start";
+        if (!copyWirePlumberSettings())
+            return "the WirePlumber settings cannot be copied";
         if (!launch("wireplumber", {}))
             return "wireplumber is not installed";
         QProcess* pulse = launch("pipewire-pulse", {});
@@ -191,6 +194,26 @@ private:
         if (!PollUntil([&] { return tool("pactl", {"set-default-sink", Sink}) && defaultIsOurs(); }, 10000))
             return "the null sink did not become the default";
         return {};
+    }
+
+    // WirePlumber (0.4 and 0.5) reads the kit's tests/wireplumber/ from its
+    // XDG_CONFIG_HOME on top of the system's settings: it leaves out what needs
+    // a desktop session (logind, Bluetooth, the machine's devices), so the
+    // server also runs in a container or a chroot.
+    bool copyWirePlumberSettings() const {
+        const QString from = QStringLiteral(SCRUBBIX_SOURCE_DIR "/tests/wireplumber");
+        const QString to = environment().value("XDG_CONFIG_HOME") + "/wireplumber";
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        bool copied = false;
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = to + "/" + QDir(from).relativeFilePath(file);
+            QFile::remove(target); // a server started again copies afresh
+            if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+                return false;
+            copied = true;
+        }
+        return copied;
     }
 
     bool defaultIsOurs() const {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <cctype>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -187,9 +189,12 @@ void MakeReadOnly(const QString& root) {
 }
 
 // In a child: the player's home folder is `home`, and XDG_DATA_HOME unset
-// leaves the per-user folder under it.
+// leaves the per-user folder under it. What libraries cache per user (fontconfig
+// where the system's font cache is not up to date) goes beside the home, so
+// that the home holds only what the game writes.
 void LiveAt(const QString& home) {
     qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(QFileInfo(home).path() + QStringLiteral("/cache")));
     qunsetenv("XDG_DATA_HOME");
 }
 
@@ -365,6 +370,11 @@ TEST(DataLocationsProbe, ADataHomeOrHomeThatIsNoUtf8IsUsedByteForByte) {
         const QByteArray base = QFile::encodeName(root.path()) + '/' + c.folder;
         const QByteArray perUser = base + c.perUserRel;
         ASSERT_EQ(::mkdir(base.constData(), 0755), 0);
+        // QTemporaryDir removes by decoded names, which miss this folder.
+        const auto removeBase = qScopeGuard([&] {
+            std::error_code ignored;
+            std::filesystem::remove_all(base.constData(), ignored);
+        });
         ASSERT_TRUE(MakeFolders(FileNameText(perUser + "Language")));
         PutFile(perUser + "Language/Language.sbx", "2\r\n"); // the player chose German before
 
@@ -381,7 +391,7 @@ TEST(DataLocationsProbe, ADataHomeOrHomeThatIsNoUtf8IsUsedByteForByte) {
         EXPECT_EQ(language.line(0), "2") << "the player's own choice";
         HighScoreStore scores(locations);
         scores.load();
-        EXPECT_EQ(scores.store("Ann", 9, FixedClock()), 1);
+        EXPECT_EQ(scores.store(scores.lockForStore(), "Ann", 9, FixedClock()), 1);
 
         EXPECT_EQ(NamesIn(QFile::encodeName(root.path())), (QList<QByteArray>{c.folder, "program"}))
             << "no look-alike folder";

@@ -15,11 +15,16 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
+#include <sys/file.h>
 
 using namespace scrubbix;
 using namespace scrubbix::testing;
@@ -768,6 +773,178 @@ TEST_F(HighScoreEntry, AFailedStoreIsReportedAndLeavesTheMenuUsable) {
         if (c.cause == DirectoryInItsPlace)
             QDir(hsPath()).removeRecursively();
     }
+}
+
+TEST_F(HighScoreEntry, TheConfirmationHoldsTheFoldersLockFromItsReadingToItsRename) {
+    writeFile(HighScoreFile, Results({4, 3, 2, 1, 0}));
+    TForm1& form = start();
+    gameOver(form, 9);
+    ASSERT_TRUE(Shown(form.Entry.PHighScoreNew));
+    form.Entry.Edit1->setText("Ann");
+    {
+        const ScopedFileCalls calls(LockWatch::calls(QFile::encodeName(file("High Score"))));
+        form.dispatch([&] { form.LOKClick(); });
+    }
+    EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(' ').toStdString();
+    EXPECT_EQ(form.HighScore.LName[0]->text(), "Ann");
+    EXPECT_GT(LockWatch::looksLocked, 0);
+    EXPECT_EQ(LockWatch::looksUnlocked, 0);
+    EXPECT_EQ(LockWatch::renamesLocked, 1);
+    EXPECT_EQ(LockWatch::renamesUnlocked, 0);
+    EXPECT_FALSE(LockWatch::lockedByAnother()) << "let go after the store";
+}
+
+// The other game of a test, in a forked child, stores between its reading and
+// its rename: it tells the test, then waits for the test's word or stops.
+const OtherProcess* otherGame = nullptr;
+bool otherGameStops = false;
+
+FileCalls PausingBeforeTheRename() {
+    FileCalls calls = SystemFileCalls();
+    calls.rename = [](const char* from, const char* to) {
+        otherGame->tell('r');
+        if (otherGameStops)
+            ::raise(SIGSTOP);
+        else
+            otherGame->awaitWord();
+        return ::rename(from, to);
+    };
+    return calls;
+}
+
+// Bravo, another game, stores at the same moment and is slow about it (a slow
+// disk), stops before its rename (Ctrl+Z, a debugger) or dies there. Alpha's
+// confirmation waits its turn: the name page stays as it is, a second OK adds
+// nothing, the window answers meanwhile and nothing is written. Once Bravo is
+// done or gone, Alpha's result goes in beside whatever Bravo stored.
+TEST_F(HighScoreEntry, AConfirmedNameWaitsForAnotherGamesStoreWithTheWindowAnswering) {
+    enum Holder { Slow, Stopped, Dies };
+    const QStringList bothNames{"Bravo", "Alpha", "Someone", "Someone", "Someone"};
+    const QStringList bothPoints{"9", "5", "-1", "-1", "-1"};
+    const struct {
+        const char* what;
+        Holder holder;
+        QStringList names, points; // the table afterwards
+        int alphaRow;
+    } cases[] = {
+        {"a slow store", Slow, bothNames, bothPoints, 2},
+        {"a store stopped before its rename, then continued", Stopped, bothNames, bothPoints, 2},
+        {"a store that dies before its rename",
+         Dies,
+         {"Alpha", "Someone", "Someone", "Someone", "Someone"},
+         {"5", "-1", "-1", "-1", "-1"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.shown.clear();
+        sound.played.clear();
+        writeFile(HighScoreFile, Results({-1, -1, -1, -1, -1}));
+        TForm1& alpha = start();
+        alpha.HighScore.storeLockWait = std::chrono::minutes(10); // the wait here ends with Bravo, not the bound
+        gameOver(alpha, 5);
+        ASSERT_TRUE(Shown(alpha.Entry.PHighScoreNew));
+        const DataLocations locations = services().locations;
+        OtherProcess bravo([&](const OtherProcess& self) {
+            otherGame = &self;
+            otherGameStops = c.holder == Stopped;
+            const ScopedFileCalls calls(PausingBeforeTheRename());
+            HighScoreStore store(locations);
+            store.load();
+            bool stored = false;
+            {
+                const FolderLock lock = store.lockForStore();
+                stored = lock.held() && store.store(lock, "Bravo", 9, clock) == 1;
+            }
+            self.tell(stored ? 'd' : 'f'); // once the lock is let go
+        });
+        ASSERT_EQ(bravo.heard(), 'r') << "Bravo is at its rename";
+        if (c.holder == Stopped) {
+            ASSERT_TRUE(bravo.awaitStopped());
+        }
+
+        const QByteArray before = readFile(HighScoreFile);
+        alpha.Entry.Edit1->setText("Alpha");
+        alpha.dispatch([&] { alpha.LOKClick(); });
+        alpha.dispatch([&] { alpha.LOKClick(); }); // once more while it waits
+        const auto waits = [&] {
+            return Shown(alpha.Entry.PHighScoreNew) && !Shown(alpha.HighScore.PHighScore) &&
+                   alpha.Entry.Edit1->text() == "Alpha" && errors.shown.isEmpty() && readFile(HighScoreFile) == before;
+        };
+        EXPECT_TRUE(waits());
+        // The window answers: events posted meanwhile are handled while the store waits.
+        int tries = 0;
+        QObject::connect(alpha.HighScore.StoreWait, &QTimer::timeout, &alpha, [&] { ++tries; });
+        bool answered = false, waitedWhenAnswered = false;
+        QTimer::singleShot(0, &alpha, [&] {
+            answered = true;
+            waitedWhenAnswered = waits();
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered && tries >= 3; }, 20000));
+        EXPECT_TRUE(waitedWhenAnswered);
+        EXPECT_TRUE(waits()) << "after " << tries << " tries";
+
+        switch (c.holder) {
+        case Slow: bravo.say('g'); break;
+        case Stopped: ASSERT_TRUE(bravo.signal(SIGCONT)); break;
+        case Dies: bravo.end(); break;
+        }
+        if (c.holder != Dies) {
+            EXPECT_EQ(bravo.heard(), 'd');
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(alpha.HighScore.PHighScore); }, 20000));
+        EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(' ').toStdString();
+        EXPECT_FALSE(Shown(alpha.Entry.PHighScoreNew));
+        EXPECT_FALSE(alpha.HighScore.StoreWait->isActive());
+        EXPECT_EQ(sound.played.count(alpha.path(sounds::MenuClick)), 1) << "one confirmation";
+        HighScoreStore reader(locations);
+        reader.load();
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(alpha.HighScore.LName[k]->text(), c.names[k]) << "row " << k + 1;
+            EXPECT_EQ(alpha.HighScore.LPoints[k]->text(), c.points[k]) << "row " << k + 1;
+            EXPECT_EQ(alpha.HighScore.LName[k]->fontColor(), k + 1 == c.alphaRow ? Yellow : White);
+            EXPECT_EQ(reader.name(k + 1), c.names[k]) << "rank " << k + 1;
+        }
+        EXPECT_EQ(alpha.Entry.Edit1->text(), "");
+        EXPECT_EQ(QDir(file("High Score")).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file";
+    }
+}
+
+// A holder that never lets go: once the wait's bound has passed, one box, the
+// name stays in its box on the name page and nothing is written; when the
+// holder is gone, Enter again stores it.
+TEST_F(HighScoreEntry, AConfirmedNameThatWaitsTooLongGetsOneBoxStaysInItsBoxAndNothingIsWritten) {
+    writeFile(HighScoreFile, Results({-1, -1, -1, -1, -1}));
+    TForm1& form = startShown();
+    form.HighScore.storeLockWait = std::chrono::milliseconds(50);
+    gameOver(form, 5);
+    ASSERT_TRUE(Shown(form.Entry.PHighScoreNew));
+    const QByteArray folder = QFile::encodeName(file("High Score"));
+    OtherProcess holder([&](const OtherProcess& self) {
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+        self.tell(fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n');
+        self.awaitWord();
+    });
+    ASSERT_EQ(holder.heard(), 'y');
+    const QByteArray before = readFile(HighScoreFile);
+    typeAndEnter("Alpha");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.shown.isEmpty(); }, 20000));
+    EXPECT_FALSE(form.HighScore.StoreWait->isActive()) << "no more tries, so no second box";
+    EXPECT_EQ(errors.shown, QStringList{"Cannot create file " + hsPath() + "."});
+    EXPECT_TRUE(Shown(form.Entry.PHighScoreNew));
+    EXPECT_FALSE(Shown(form.HighScore.PHighScore));
+    EXPECT_EQ(form.Entry.Edit1->text(), "Alpha");
+    EXPECT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
+    EXPECT_EQ(readFile(HighScoreFile), before);
+    EXPECT_EQ(QDir(file("High Score")).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file";
+
+    holder.end();
+    typeAndEnter("");
+    EXPECT_EQ(errors.shown.size(), 1);
+    ASSERT_TRUE(Shown(form.HighScore.PHighScore));
+    EXPECT_EQ(form.HighScore.LName[0]->text(), "Alpha");
+    EXPECT_EQ(form.HighScore.LName[0]->fontColor(), Yellow);
+    EXPECT_TRUE(ReadBytes(hsPath()).startsWith("Alpha\r\n5\r\n"));
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace scrubbix;
@@ -194,7 +193,6 @@ TEST_F(HighScoreFileStore, PointsThatAreNoNumberThrowOnQualifyingAndInsertingBef
     const QStringList before = store.table().lines();
     EXPECT_EQ(Thrown([&] { store.insert("Ann", 23, clock); }), "'abc' is not a valid integer value");
     EXPECT_EQ(store.table().lines(), before);
-    EXPECT_EQ(store.newEntryRank(), 0);
 }
 
 // Root ignores file permissions: each cause here binds root too, except the
@@ -333,8 +331,7 @@ TEST_F(HighScoreFileStore, TwoGamesStoringIntoOneFolderKeepBothResults) {
         FileStamp before;
         ASSERT_TRUE(StampOf(hsPath(), &before));
 
-        EXPECT_EQ(alpha.store("Alpha", 5, clock), c.rank);
-        EXPECT_EQ(alpha.newEntryRank(), c.rank);
+        EXPECT_EQ(alpha.store(alpha.lockForStore(), "Alpha", 5, clock), c.rank);
         HighScoreStore reader(beside());
         reader.load();
         for (int rank = 1; rank <= RankCount; ++rank)
@@ -351,77 +348,99 @@ TEST_F(HighScoreFileStore, TwoGamesStoringIntoOneFolderKeepBothResults) {
     }
 }
 
-// Whether another open of `folder` finds it locked.
-bool LockedByAnother(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return locked;
+TEST_F(HighScoreFileStore, TheStoreHoldsTheFoldersLockFromItsReadingToItsReplacement) {
+    writeFile(Results({4, 3, 2, 1, 0}));
+    HighScoreStore store(beside());
+    store.load();
+    {
+        const ScopedFileCalls calls(LockWatch::calls(QFile::encodeName(folder())));
+        EXPECT_EQ(store.store(store.lockForStore(), "Ann", 9, clock), 1);
+    }
+    EXPECT_GT(LockWatch::looksLocked, 0);
+    EXPECT_EQ(LockWatch::looksUnlocked, 0);
+    EXPECT_EQ(LockWatch::renamesLocked, 1);
+    EXPECT_EQ(LockWatch::renamesUnlocked, 0);
+    EXPECT_FALSE(LockWatch::lockedByAnother()) << "let go after the store";
 }
 
-QByteArray lockedFolder;
-int looksWhileLocked = 0, looksUnlocked = 0, renamesWhileLocked = 0, renamesUnlocked = 0;
+// The other game of a test, in a forked child: its replacement of the file
+// waits for the test's word, so the test acts while that game is between its
+// reading and its rename.
+const OtherProcess* otherGame = nullptr;
 
-// The file calls of a store, each asking whether the folder is locked at the
-// reading (the look before the open) and at the replacement.
-FileCalls AskingForTheLock() {
+FileCalls RenamingOnTheTestsWord() {
     FileCalls calls = SystemFileCalls();
-    calls.stat = [](const char* path, struct stat* st) {
-        (LockedByAnother(lockedFolder) ? looksWhileLocked : looksUnlocked)++;
-        return ::stat(path, st);
-    };
     calls.rename = [](const char* from, const char* to) {
-        (LockedByAnother(lockedFolder) ? renamesWhileLocked : renamesUnlocked)++;
+        otherGame->tell('r');
+        otherGame->awaitWord();
         return ::rename(from, to);
     };
     return calls;
 }
 
-TEST_F(HighScoreFileStore, TheStoreHoldsTheFoldersLockFromItsReadingToItsReplacement) {
-    writeFile(Results({4, 3, 2, 1, 0}));
-    HighScoreStore store(beside());
-    store.load();
-    lockedFolder = QFile::encodeName(folder());
-    looksWhileLocked = looksUnlocked = renamesWhileLocked = renamesUnlocked = 0; // afresh on a repeated run
+// Two games storing at the very same moment: while Bravo is between its reading
+// and its rename, Alpha finds the folder's lock taken and writes nothing; once
+// Bravo is done, Alpha's store keeps Bravo's result.
+TEST_F(HighScoreFileStore, TwoGamesStoringAtOnceTakeTurnsAtTheFoldersLockAndKeepBothResults) {
+    writeFile(Results({-1, -1, -1, -1, -1}));
+    HighScoreStore alpha(beside());
+    alpha.load();
+    OtherProcess bravo([&](const OtherProcess& self) {
+        otherGame = &self;
+        const ScopedFileCalls calls(RenamingOnTheTestsWord());
+        HighScoreStore store(beside());
+        store.load();
+        bool stored = false;
+        {
+            const FolderLock lock = store.lockForStore();
+            stored = lock.held() && store.store(lock, "Bravo", 9, clock) == 1;
+        }
+        self.tell(stored ? 'd' : 'f'); // once the lock is let go
+    });
+    ASSERT_TRUE(bravo.started());
+    ASSERT_EQ(bravo.heard(), 'r') << "Bravo is at its rename";
+    const QByteArray before = readFile();
     {
-        const ScopedFileCalls calls(AskingForTheLock());
-        EXPECT_EQ(store.store("Ann", 9, clock), 1);
+        const FolderLock lock = alpha.lockForStore();
+        EXPECT_TRUE(lock.busy()) << "Bravo holds the lock to its rename";
+        EXPECT_FALSE(lock.held());
+        EXPECT_EQ(Thrown([&] { alpha.store(lock, "Alpha", 5, clock); }), "Cannot create file " + hsPath());
+        EXPECT_EQ(readFile(), before) << "nothing is written without the lock";
     }
-    EXPECT_GT(looksWhileLocked, 0);
-    EXPECT_EQ(looksUnlocked, 0);
-    EXPECT_EQ(renamesWhileLocked, 1);
-    EXPECT_EQ(renamesUnlocked, 0);
-    EXPECT_FALSE(LockedByAnother(lockedFolder)) << "let go after the store";
+    bravo.say('g');
+    EXPECT_EQ(bravo.heard(), 'd');
+    const FolderLock lock = alpha.lockForStore();
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(alpha.store(lock, "Alpha", 5, clock), 2);
+    EXPECT_EQ(alpha.name(1), "Bravo");
+    EXPECT_EQ(alpha.name(2), "Alpha");
+    HighScoreStore reader(beside());
+    reader.load();
+    EXPECT_EQ(reader.table().lines(), alpha.table().lines());
 }
 
-// A game that holds the lock makes the others wait a bounded time only; one
+// A game that holds the lock keeps it, stopped (Ctrl+Z, a debugger) or not; one
 // that died holding it (kill -9 included) blocks no one: the kernel let go.
-TEST_F(HighScoreFileStore, AFolderLockWaitsBoundedForALiveHolderAndNotAtAllForADeadOne) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
+TEST_F(HighScoreFileStore, AFolderLockIsBusyWhileItsHolderLivesStoppedOrNotAndFreeOnceItDies) {
     const QByteArray path = QFile::encodeName(folder());
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
+    OtherProcess holder([&](const OtherProcess& self) {
         const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY);
-        const char locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-        (void)!::write(ready[1], &locked, 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char locked = 0;
-    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
-    ::close(ready[0]);
-    EXPECT_EQ(locked, 'y');
-    EXPECT_FALSE(FolderLock(folder(), std::chrono::milliseconds(20)).held()) << "the holder is alive";
-    ::kill(holder, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-    EXPECT_TRUE(FolderLock(folder(), std::chrono::milliseconds(0)).held()) << "the holder died";
-    EXPECT_FALSE(FolderLock(folder() + "/missing", std::chrono::milliseconds(0)).held());
+        self.tell(fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n');
+        self.awaitWord();
+    });
+    ASSERT_EQ(holder.heard(), 'y');
+    EXPECT_TRUE(FolderLock(folder()).busy()) << "the holder runs";
+    ASSERT_TRUE(holder.signal(SIGSTOP));
+    EXPECT_TRUE(FolderLock(folder()).busy()) << "the holder is stopped";
+    ASSERT_TRUE(holder.signal(SIGCONT));
+    EXPECT_TRUE(FolderLock(folder()).busy()) << "the holder goes on";
+    holder.end();
+    const FolderLock free(folder());
+    EXPECT_TRUE(free.held()) << "the holder died";
+    EXPECT_FALSE(free.busy());
+    const FolderLock missing(folder() + "/missing");
+    EXPECT_FALSE(missing.held()) << "no folder, nothing to hold";
+    EXPECT_FALSE(missing.busy()) << "nor anyone to wait for";
 }
 
 } // namespace

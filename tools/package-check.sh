@@ -40,7 +40,11 @@ in_root() { chroot "$root" "$@"; }
 pids=()
 cleanup() {
     set +e
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do kill -- "$pid" 2>/dev/null; done
+    # Whatever the game started inside the root goes with it.
+    for proc in /proc/[0-9]*; do
+        [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -9 "${proc#/proc/}" 2>/dev/null
+    done
     for m in tmp/.X11-unix dev/pts dev proc; do
         mountpoint -q "$root/$m" && umount -l "$root/$m"
     done
@@ -90,9 +94,10 @@ if command -v openbox >/dev/null; then
 fi
 in_root runuser -l "$player" -c "command -v scrubbix" | tee "$out/command.txt"
 grep -qx /usr/games/scrubbix "$out/command.txt" || fail "scrubbix is not on the player's PATH"
-in_root runuser -l "$player" -c "DISPLAY=:$display scrubbix" >"$out/game.log" 2>&1 &
+# In a process group of its own, so that the cleanup ends runuser and the game with it.
+setsid chroot "$root" runuser -l "$player" -c "DISPLAY=:$display scrubbix" >"$out/game.log" 2>&1 &
 game=$!
-pids+=($game)
+pids+=(-$game)
 
 phase "playing: German, a game with a point, a name"
 DISPLAY=":$display" python3 tools/play-check.py "$out" | tee "$out/play.log" || fail "no stain was wiped up (see $out)"
