@@ -212,8 +212,8 @@ size_t PulseSound::Output::write(size_t bytes) {
             if (voice.playing())
                 break;
         } else {
-            // The new sound's first block goes where the server reads: what
-            // is left of the last one (or silence mixed ahead) is replaced.
+            // The new sound's first block goes where the server reads when
+            // it arrives (it may have read on, silence, since the flush).
             pa_stream_write(stream, data, filled, nullptr, 0, replace ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
             replace = false;
             done += filled;

@@ -39,7 +39,8 @@ public:
     // What playToEnd() waits beyond a sound's length for the server to play it
     // out while the server has not told the output's latency yet.
     static constexpr qint64 OutputDelayMs = 500;
-    // The stream's buffer: the most a sound may start late.
+    // The stream's buffer the game asks for: about the most a sound starts
+    // late, unless the environment or the server forces a longer one.
     static constexpr qint64 BufferMs = 20;
 
     // A seam for tests: waits until the output is open or known to be
