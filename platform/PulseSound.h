@@ -17,7 +17,9 @@ namespace scrubbix {
 // 3- to 8-channel PCM, which the header check accepts. So the game keeps one
 // stream of its own, opened at start-up, with its one voice (Voice) mixed into
 // it: corked while silent it costs nothing, and a sound starts within the
-// stream's short buffer, written to the server whole at its start.
+// stream's short buffer. A new sound replaces what is queued from where the
+// server reads; its end is known from the server's clock, and the stream is
+// corked then.
 //
 // Without a server, or while it is gone, every sound is silent at once and
 // nothing waits; a server that (re)appears is connected to by a later sound.
@@ -43,17 +45,17 @@ public:
     // The longest wait of playToEnd(), whatever the sound's length.
     static constexpr qint64 MaxPlayToEndMs = 2000;
     // What playToEnd() waits beyond a sound's length for the server to play it
-    // out: a long output (PipeWire's largest quantum, about 170 ms, or a buffer
-    // setting of the player's) starts a sound that late and plays it out later still.
+    // out while the server has not told the output's latency yet.
     static constexpr qint64 OutputDelayMs = 500;
-    // The stream's buffer: the most a sound may start late.
+    // The stream's buffer the game asks for: about the most a sound starts
+    // late, unless the environment or the server forces a longer one.
     static constexpr qint64 BufferMs = 20;
 
     // Starts connecting to the server, once; later calls change nothing.
     void connect();
 
-    // Waits until the output is open or known to be missing, at most timeoutMs;
-    // true when it is open.
+    // A seam for tests: waits until the output is open or known to be
+    // missing, at most timeoutMs; true when it is open.
     bool waitForOutput(int timeoutMs);
 
     // The stack of the output's thread: libpulse's main loop and the mixing

@@ -53,6 +53,9 @@ public:
     static constexpr const char* Sink = "scrubbix_test";
 
     explicit SoundServer(Kind kind, int rate = 44100) : kind_(kind), rate_(rate) {}
+    // PulseAudio's null sink loaded with these arguments besides its name (none:
+    // the sink's defaults) instead of the test's rate in 16-bit stereo.
+    void setNullSink(const QString& args) { sinkArgs_ = args; }
     ~SoundServer() { stop(); }
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
@@ -151,7 +154,9 @@ private:
 
     QString startPulseAudio() {
         const QString sink =
-            QString("module-null-sink sink_name=%1 rate=%2 channels=2 format=s16le").arg(Sink).arg(rate_);
+            QString("module-null-sink sink_name=%1 %2")
+                .arg(Sink, sinkArgs_ ? *sinkArgs_ : QString("rate=%1 channels=2 format=s16le").arg(rate_))
+                .trimmed();
         QProcess* pa = launch("pulseaudio",
                               {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
                                "--realtime=false", "--high-priority=false", "--log-target=stderr", "--log-level=error",
@@ -220,6 +225,7 @@ private:
 
     Kind kind_;
     int rate_;
+    std::optional<QString> sinkArgs_;
     QTemporaryDir dir_;
     std::vector<std::unique_ptr<QProcess>> procs_;
 };
@@ -242,7 +248,9 @@ class SinkRecorder {
 public:
     static constexpr int Rate = 44100;
 
-    SinkRecorder(const QString& server, const QString& source) {
+    // `fragmentMs` is how much the recording takes at a time: the sink mixes
+    // at most that far ahead of what it plays; a desktop recorder asks for a lot.
+    SinkRecorder(const QString& server, const QString& source, int fragmentMs = 5) : fragmentMs_(fragmentMs) {
         loop_ = pa_threaded_mainloop_new();
         pa_threaded_mainloop_start(loop_);
         pa_threaded_mainloop_lock(loop_);
@@ -311,9 +319,24 @@ public:
 
     // Whether the game's stream is corked; nullopt while the server shows none.
     std::optional<bool> gameStreamCorked() {
+        const auto info = gameStream();
+        return info ? std::optional<bool>(info->corked) : std::nullopt;
+    }
+    // How long what the server holds of the game's stream plays, in microseconds.
+    std::optional<pa_usec_t> gameStreamBuffered() {
+        const auto info = gameStream();
+        return info ? std::optional<pa_usec_t>(info->buffered) : std::nullopt;
+    }
+
+private:
+    struct StreamInfo {
+        bool corked;
+        pa_usec_t buffered;
+    };
+    std::optional<StreamInfo> gameStream() {
         struct Query {
             SinkRecorder* self;
-            std::optional<bool> corked;
+            std::optional<StreamInfo> info;
         } q{this, std::nullopt};
         pa_threaded_mainloop_lock(loop_);
         pa_operation* op = pa_context_get_sink_input_info_list(
@@ -323,7 +346,7 @@ public:
                 if (eol)
                     pa_threaded_mainloop_signal(query->self->loop_, 0);
                 else if (info && info->name && QByteArray(info->name) == "Scrubbix! sounds")
-                    query->corked = info->corked != 0;
+                    query->info = StreamInfo{info->corked != 0, info->buffer_usec};
             },
             &q);
         if (op) {
@@ -332,10 +355,9 @@ public:
             pa_operation_unref(op);
         }
         pa_threaded_mainloop_unlock(loop_);
-        return q.corked;
+        return q.info;
     }
 
-private:
     static void OnContext(pa_context* c, void* data) {
         auto* self = static_cast<SinkRecorder*>(data);
         if (pa_context_get_state(c) != PA_CONTEXT_READY || self->stream_)
@@ -345,7 +367,7 @@ private:
         pa_stream_set_read_callback(self->stream_, OnRead, self);
         pa_buffer_attr attr{};
         attr.maxlength = quint32(-1);
-        attr.fragsize = quint32(pa_usec_to_bytes(5000, &format));
+        attr.fragsize = quint32(pa_usec_to_bytes(pa_usec_t(self->fragmentMs_) * PA_USEC_PER_MSEC, &format));
         pa_stream_connect_record(self->stream_, self->source_.constData(), &attr, PA_STREAM_ADJUST_LATENCY);
     }
     static void OnRead(pa_stream* s, size_t, void* data) {
@@ -371,6 +393,7 @@ private:
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     QByteArray server_, source_;
+    int fragmentMs_;
     mutable std::mutex mutex_;
     std::vector<qint16> samples_;
     double zeroMs_ = 0;

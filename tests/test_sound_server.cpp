@@ -2,6 +2,8 @@
 // reached the null sink is recorded from its monitor and checked, not what the
 // game wrote.
 #include "Fixture.h"
+#include "InChild.h"
+#include "RealWindow.h"
 #include "ScopedEnv.h"
 #include "SoundServer.h"
 #include "WavBytes.h"
@@ -10,10 +12,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unordered_map>
 
@@ -493,5 +500,282 @@ TEST_F(OnPipeWire, OnALongLatencyOutputEverySoundOfASeriesIsHeardWholeAndInTime)
     EXPECT_NEAR(double(frames), double(FramesOf(tone)), Rate * 0.005);
     EXPECT_GE(returned, rec->timeOf(at + frames) - 5) << "not before the sink played the click's end";
 }
+
+// A long sound through a buffer the environment forces (0: the game's own):
+// the game writes what the server asks for, no more (the server's buffer would
+// overrun and drop a part) and no less (it would run dry).
+class LongSound : public RealServer, public ::testing::WithParamInterface<int> {
+protected:
+    LongSound() : RealServer(SoundServer::Kind::PulseAudio, 44100) {}
+};
+
+TEST_P(LongSound, PlaysWhole) {
+    if (GetParam() > 0)
+        latency.set(QString::number(GetParam()));
+    const auto tone = Tone(20000, 392, 9000);
+    const QString path = WriteTone(dir, "Bonus Slow.wav", tone);
+    PulseSound sound;
+    ASSERT_TRUE(sound.waitForOutput(5000));
+    const qint64 from = rec->frames();
+    sound.play(path);
+    // Time for all of it and a buffer of the longest setting; then it is looked
+    // for once. Once what went at its start has played (half the server's
+    // 4 MiB at most: 12 s), the server holds about the buffer.
+    const double asked = GetParam() > 0 ? double(GetParam()) : double(PulseSound::BufferMs);
+    pa_usec_t most = 0;
+    PollUntil(
+        [&] {
+            if (rec->frames() > from + Rate * 13 && rec->frames() < from + FramesOf(tone))
+                most = std::max(most, rec->gameStreamBuffered().value_or(0));
+            return rec->frames() > from + FramesOf(tone) + Rate * 2;
+        },
+        40000);
+    EXPECT_LT(double(most), asked * 1.5 * PA_USEC_PER_MSEC) << "more written than the server asked for";
+    EXPECT_GT(double(most), asked / 4 * PA_USEC_PER_MSEC) << "a buffer shorter than the one asked for";
+    EXPECT_GE(FindWhole(rec->samples(), tone, from), 0) << "all 20 s of it, each sample as written";
+}
+
+INSTANTIATE_TEST_SUITE_P(BufferSettings, LongSound, ::testing::Values(0, 500, 1000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("TheGamesOwn") : "Ms" + std::to_string(info.param);
+                         });
+
+// A listening socket that takes each connection and ends it at once, as a
+// server going away would; it counts them.
+class RefusingServer {
+public:
+    explicit RefusingServer(const QString& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, name.constData(), std::min<size_t>(name.size(), sizeof addr.sun_path - 1));
+        listening_ =
+            fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 16) == 0;
+        if (listening_)
+            thread_ = std::thread([this] { run(); });
+    }
+    ~RefusingServer() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RefusingServer(const RefusingServer&) = delete;
+    RefusingServer& operator=(const RefusingServer&) = delete;
+    bool listening() const { return listening_; }
+    int connections() const { return connections_; }
+
+private:
+    void run() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client >= 0) {
+                    ++connections_;
+                    ::close(client);
+                }
+            }
+        }
+    }
+    int fd_ = -1;
+    bool listening_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
+
+TEST(PulseSoundWithoutAServer, TriesToConnectAtMostEveryThreeSecondsHoweverManySoundsPlay) {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath("native");
+    RefusingServer refusing(socket);
+    ASSERT_TRUE(refusing.listening());
+    ScopedEnv server("PULSE_SERVER", "unix:" + socket);
+    const auto tone = Tone(50, 440, 9000);
+    const QString path = WriteTone(dir, "Menu Move.wav", tone);
+    QElapsedTimer clock;
+    clock.start();
+    PulseSound sound;
+    EXPECT_FALSE(sound.waitForOutput(5000));
+    for (int i = 0; i < 20; ++i) {
+        sound.play(path);
+        sound.waitForOutput(5000); // a connection tried, if any, has failed
+    }
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(refusing.connections(), 1) << "the first one is tried";
+    EXPECT_LE(refusing.connections(), 1 + elapsed / 3000 + 1) << "not one for every sound: " << elapsed << " ms";
+}
+
+// As root libpulse never spawns a server; as the player it would, unless told not to.
+TEST(PulseSoundWithoutAServer, NeverStartsASoundServerItself) {
+    QTemporaryDir dir;
+    const QString spawned = dir.filePath("spawned");
+    const QString daemon = dir.filePath("fake-daemon");
+    WriteBytes(daemon, QStringLiteral("#!/bin/sh\\ntouch '%1'\\nexit 1\\n").arg(spawned).toUtf8());
+    QFile::setPermissions(daemon, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                      QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    const QString conf = dir.filePath("client.conf");
+    WriteBytes(conf, QStringLiteral("autospawn = yes\\ndaemon-binary = %1\\n").arg(daemon).toUtf8());
+    QDir().mkpath(dir.filePath("run"));
+    const auto tone = Tone(50, 440, 9000);
+    const QString path = WriteTone(dir, "Menu Move.wav", tone);
+    ScopedEnv config("PULSE_CLIENTCONFIG", conf);
+    ScopedEnv server("PULSE_SERVER", std::nullopt);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.filePath("run"));
+    ScopedEnv pulseRuntime("PULSE_RUNTIME_PATH", dir.filePath("run/pulse"));
+    ScopedEnv home("HOME", dir.path());
+    ScopedEnv display("DISPLAY", std::nullopt);
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    EXPECT_TRUE(PassesInChild(AsUnprivileged(dir.path()), [&] {
+        PulseSound sound;
+        EXPECT_FALSE(sound.waitForOutput(5000));
+        sound.play(path);
+        sound.waitForOutput(5000);
+    }));
+    EXPECT_FALSE(QFileInfo::exists(spawned)) << "the game started a sound server";
+}
+
+// The game itself under Xvfb, its sounds recorded from the sink as a desktop
+// recorder takes them: in big fragments, so PulseAudio's sink mixes far ahead
+// of what it plays (a stream started from rest then lands in what it mixes
+// again, which the recording never gets).
+struct GameCase {
+    const char* name;
+    SoundServer::Kind kind;
+    std::optional<QString> nullSink; // PulseAudio's null sink arguments; none: the kit's own
+    std::optional<QString> latency;  // PULSE_LATENCY_MSEC in the game's environment
+    int quantum = 0;                 // PipeWire's quantum forced, in frames
+};
+
+void PrintTo(const GameCase& c, std::ostream* os) { *os << c.name; }
+
+class TheGame : public ::testing::TestWithParam<GameCase> {};
+
+TEST_P(TheGame, HearsEveryHoverWholeAndTheQuitClickBeforeItEnds) {
+    const GameCase& c = GetParam();
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is installed by make test";
+    SoundServer server(c.kind, c.kind == SoundServer::Kind::PipeWire ? 48000 : 44100);
+    if (c.nullSink)
+        server.setNullSink(*c.nullSink);
+    SCRUBBIX_START_SOUND_SERVER(server);
+    if (c.quantum > 0) {
+        ASSERT_TRUE(
+            server.tool("pw-metadata", {"-n", "settings", "0", "clock.force-quantum", QString::number(c.quantum)}));
+    }
+    // (PipeWire mixes nothing ahead; small fragments place its time line well.)
+    SinkRecorder rec(server.address(), server.monitor(), c.kind == SoundServer::Kind::PipeWire ? 5 : 500);
+    ASSERT_TRUE(rec.waitConnected(10000));
+    ASSERT_TRUE(server.resume());
+    ASSERT_TRUE(rec.waitRecording(10000));
+    ScopedEnv pulseServer("PULSE_SERVER", server.address());
+    ScopedEnv latency("PULSE_LATENCY_MSEC", c.latency);
+
+    Xvfb x;
+    ASSERT_TRUE(x.start());
+    QProcess wm;
+    std::string said;
+    ASSERT_TRUE(StartWindowManager(x, wm, said)) << said;
+    Game game;
+    QRect client;
+    ASSERT_TRUE(game.open(x, client));
+    client = x.window("Scrubbix!");
+    const QPoint startGame = client.topLeft() + QPoint(175 + 45 + 70, 167 + 95 + 8);
+    const QPoint highScore = client.topLeft() + QPoint(175 + 216 + 70, 167 + 95 + 8);
+    const QPoint quit = client.topLeft() + QPoint(175 + 216 + 70, 167 + 135 + 8);
+    auto moveTo = [&](QPoint at) { x.run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())}); };
+    constexpr int Loud = 1000;
+    // How long a sound of the game's is louder than Loud, from the file.
+    auto loudFrames = [&](const char* file) {
+        QFile f(QStringLiteral(SCRUBBIX_SOURCE_DIR "/data/Sounds/") + file);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const WavInfo info = ParseWavHeader(bytes.left(4096), bytes.size());
+        std::vector<qint16> stereo;
+        for (qint64 at = info.dataOffset; at + 1 < info.dataOffset + info.dataBytes; at += 2)
+            stereo.insert(stereo.end(), 2, qint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8));
+        const qint64 first = FirstSound(stereo, 0, Loud);
+        return first < 0 ? -1 : LoudRun(stereo, first, Loud);
+    };
+    const qint64 hover = loudFrames("Menu Move.wav");
+    const qint64 click = loudFrames("Menu Click.wav");
+    ASSERT_GT(hover, 0);
+    ASSERT_GT(click, 0);
+    const qint64 slack = Rate / 200;
+    // The next sound louder than Loud after frame `from`, come and gone; its
+    // first frame and length.
+    auto heard = [&](qint64 from, int timeoutMs) {
+        std::pair<qint64, qint64> found{-1, -1};
+        PollUntil(
+            [&] {
+                const auto s = rec.samples();
+                const qint64 at = FirstSound(s, from, Loud);
+                found = {at, at < 0 ? -1 : LoudRun(s, at, Loud)};
+                return found.second > 0;
+            },
+            timeoutMs);
+        return found;
+    };
+
+    // The menu comes after the start panel: hovered until it answers.
+    qint64 from = rec.frames();
+    std::pair<qint64, qint64> first{-1, -1};
+    WaitUntil([&] {
+        moveTo(client.topLeft() + QPoint(20, 20));
+        moveTo(startGame);
+        first = heard(from, 2500);
+        return first.first >= 0;
+    });
+    ASSERT_GE(first.first, 0) << "a hover over START GAME is heard";
+    from = first.first + first.second;
+
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        moveTo(i % 2 == 0 ? highScore : startGame);
+        const auto [at, frames] = heard(from, 5000);
+        ASSERT_GE(at, 0) << "the hover is heard";
+        EXPECT_NEAR(double(frames), double(hover), double(slack)) << "whole";
+        from = at + frames;
+    }
+
+    // QUIT: its hover, then the click, whole before the program is gone.
+    moveTo(quit);
+    const auto [hoverAt, hoverFrames] = heard(from, 5000);
+    ASSERT_GE(hoverAt, 0) << "the hover over QUIT is heard";
+    from = hoverAt + hoverFrames;
+    const double clicked = NowMs();
+    x.run("xdotool", {"click", "1"});
+    double ended = 0;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            game.process.waitForFinished(1);
+            ended = NowMs();
+            return game.process.state() == QProcess::NotRunning;
+        },
+        10000))
+        << "the program ends";
+    const auto [clickAt, clickFrames] = heard(from, 5000);
+    ASSERT_GE(clickAt, 0) << "the click is heard";
+    EXPECT_NEAR(double(clickFrames), double(click), double(slack)) << "the click whole";
+    EXPECT_GE(ended, rec.timeOf(clickAt + clickFrames) - 5) << "not gone before the click's end";
+    std::printf("[ sound    ] %s: QUIT %.0f ms\n", c.name, ended - clicked);
+}
+
+const QString ExplicitSink = QStringLiteral("rate=44100 channels=2 channel_map=front-left,front-right");
+using K = SoundServer::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundServers, TheGame,
+    ::testing::Values(GameCase{"PulseAudio", K::PulseAudio, QString(), std::nullopt},
+                      GameCase{"PulseAudioLatency20", K::PulseAudio, QString(), QString("20")},
+                      GameCase{"PulseAudioLatency200", K::PulseAudio, QString(), QString("200")},
+                      GameCase{"PulseAudioLatency1000", K::PulseAudio, QString(), QString("1000")},
+                      GameCase{"PulseAudioStereoSink", K::PulseAudio, ExplicitSink, std::nullopt},
+                      GameCase{"PulseAudioStereoSinkLatency20", K::PulseAudio, ExplicitSink, QString("20")},
+                      GameCase{"PulseAudioStereoSinkLatency200", K::PulseAudio, ExplicitSink, QString("200")},
+                      GameCase{"PulseAudioStereoSinkLatency1000", K::PulseAudio, ExplicitSink, QString("1000")},
+                      GameCase{"PipeWireQuantum8192", K::PipeWire, std::nullopt, std::nullopt, 8192}),
+    [](const ::testing::TestParamInfo<GameCase>& info) { return std::string(info.param.name); });
 
 } // namespace
