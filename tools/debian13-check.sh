@@ -45,8 +45,8 @@ mkdir -p "$out" "$work" "$apt_cache"
 # The tests that skip by design for an ordinary user: they need root (to
 # become a second user, to own the program folder, to mount) or, run under
 # Qt's offscreen platform, an X selection or a clipboard owner that their
-# RealWindow test gives them,
-# or two screens, which their TwoScreens test starts them with.
+# RealWindow test gives them, or two screens, which their TwoScreens test
+# starts them with.
 skips_by_design=(
     "Cases/Boundary.TheWrittenFilesLieBesideTheProgramOrPerUserAndNowhereElse/a_read_only_file_system"
     "Cases/Boundary.TheWrittenFilesLieBesideTheProgramOrPerUserAndNowhereElse/root_in_a_root_owned_folder"
