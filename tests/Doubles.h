@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <random>
 #include <sys/file.h>
 #include <unistd.h>
@@ -55,6 +56,15 @@ struct LockWatch {
             return ::rename(from, to);
         };
         return calls;
+    }
+    // What the counts show of a store that held the folder's lock from its
+    // first look at the file to its one rename, and let go afterwards.
+    static void ExpectHeldFromReadingToRename() {
+        EXPECT_GT(looksLocked, 0) << "the file looked at under the lock";
+        EXPECT_EQ(looksUnlocked, 0) << "the file looked at without the lock";
+        EXPECT_EQ(renamesLocked, 1) << "the one rename under the lock";
+        EXPECT_EQ(renamesUnlocked, 0) << "a rename without the lock";
+        EXPECT_FALSE(lockedByAnother()) << "let go after the store";
     }
 };
 

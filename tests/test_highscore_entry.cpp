@@ -60,6 +60,14 @@ protected:
         form.S.Points = points;
         form.dispatch([&] { form.HighScoreQualificationTest(); });
     }
+    // A game over with 9 points into an empty table: the name page, the box
+    // holding the focus.
+    TForm1& atNameEntry() {
+        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
+        TForm1& form = startShown();
+        gameOver(form, 9);
+        return form;
+    }
     // Types into whatever holds the keyboard focus, then Enter.
     void typeAndEnter(const QString& name) {
         QWidget* focus = QApplication::focusWidget();
@@ -367,9 +375,7 @@ TEST_F(HighScoreEntry, TheNameBoxTakesOnlyWhatTheFileCanHoldTypedOrPasted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
-        TForm1& form = startShown();
-        gameOver(form, 9);
+        TForm1& form = atNameEntry();
         ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
         TypeCharacters(form.Entry.Edit1, c.typed);
         if (!c.pasted.isEmpty())
@@ -414,9 +420,7 @@ TEST_F(HighScoreEntry, EveryWayIntoTheNameBoxGoesThroughTheOneFilter) {
     for (const auto& w : ways) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(w.what) + ": " + c.what);
-            writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
-            TForm1& form = startShown();
-            gameOver(form, 9);
+            TForm1& form = atNameEntry();
             ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
             TypeCharacters(form.Entry.Edit1, c.typed);
             if (!BringIn(form.Entry.Edit1, w.way, c.brought)) {
@@ -450,9 +454,7 @@ TEST_F(HighScoreEntry, AfterAPartlyRefusedPasteTheCursorStandsAfterTheLastCharac
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
-        TForm1& form = startShown();
-        gameOver(form, 9);
+        TForm1& form = atNameEntry();
         ASSERT_EQ(QApplication::focusWidget(), form.Entry.Edit1);
         TypeCharacters(form.Entry.Edit1, c.typed);
         form.Entry.Edit1->setCursorPosition(c.cursor);
@@ -489,9 +491,7 @@ TEST_F(NameBoxEditing, ARefusedPasteOrKeyChangesOnlyWhatItReplacesAndLeavesTheCu
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
-        TForm1& form = startShown();
-        gameOver(form, 9);
+        TForm1& form = atNameEntry();
         TEdit* box = form.Entry.Edit1;
         ASSERT_EQ(QApplication::focusWidget(), box);
         TypeCharacters(box, "Anna Bel");
@@ -558,9 +558,7 @@ TEST_F(NameBoxEditing, TheMenusUndoAndRedoAreEachEnabledByTheirOwnAvailability) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
-        TForm1& form = startShown();
-        gameOver(form, 9);
+        TForm1& form = atNameEntry();
         TEdit* box = form.Entry.Edit1;
         c.edit(box);
         QMenu* menu = OpenMenu(box, box->rect().center());
@@ -573,9 +571,7 @@ TEST_F(NameBoxEditing, TheMenusUndoAndRedoAreEachEnabledByTheirOwnAvailability) 
 
 // The menu opens where the pointer asked for it, wherever in the box that is.
 TEST_F(NameBoxEditing, TheMenuOpensAtThePointer) {
-    writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
-    TForm1& form = startShown();
-    gameOver(form, 9);
+    TForm1& form = atNameEntry();
     TEdit* box = form.Entry.Edit1;
     ASSERT_NE(box->mapToGlobal(QPoint()), box->mapTo(&form, QPoint())) << "the box's place tells the two apart";
     for (const QPoint at : {QPoint(3, 4), box->rect().center(), QPoint(box->width() - 5, box->height() - 3)}) {
@@ -597,9 +593,7 @@ TEST_F(NameBoxEditing, AMiddleClickPastesTheSelectionAtTheClickAndReplacesNoSele
         GTEST_SKIP() << "needs the selection of an X server";
     for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         SCOPED_TRACE(held == Qt::ShiftModifier ? "with Shift" : "alone");
-        writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
-        TForm1& form = startShown();
-        gameOver(form, 9);
+        TForm1& form = atNameEntry();
         TEdit* box = form.Entry.Edit1;
         ASSERT_EQ(QApplication::focusWidget(), box);
         TypeCharacters(box, "ABCDEFGHIJK"); // two more fit
@@ -626,9 +620,7 @@ TEST_F(NameBoxEditing, AStoppedClipboardOwnerFreezesNeitherTheMenuNorAPaste) {
     ASSERT_FALSE(QStandardPaths::findExecutable("xclip").isEmpty()) << "xclip is installed by make test";
     // Any question to the stopped owner would take at least this long.
     constexpr qint64 QtAnswerWaitMs = 5000;
-    writeFile(HighScoreFile, CrLfLines(Hyphens(15)));
-    TForm1& form = startShown();
-    gameOver(form, 9);
+    TForm1& form = atNameEntry();
     TEdit* box = form.Entry.Edit1;
     ASSERT_EQ(QApplication::focusWidget(), box);
     TypeCharacters(box, "Ann");
@@ -868,11 +860,7 @@ TEST_F(HighScoreEntry, TheConfirmationHoldsTheFoldersLockFromItsReadingToItsRena
     }
     EXPECT_TRUE(errors.shown.isEmpty()) << errors.shown.join(' ').toStdString();
     EXPECT_EQ(form.HighScore.LName[0]->text(), "Ann");
-    EXPECT_GT(LockWatch::looksLocked, 0);
-    EXPECT_EQ(LockWatch::looksUnlocked, 0);
-    EXPECT_EQ(LockWatch::renamesLocked, 1);
-    EXPECT_EQ(LockWatch::renamesUnlocked, 0);
-    EXPECT_FALSE(LockWatch::lockedByAnother()) << "let go after the store";
+    LockWatch::ExpectHeldFromReadingToRename();
 }
 
 // The other game of a test, in a forked child, stores between its reading and

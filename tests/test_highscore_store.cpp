@@ -356,11 +356,7 @@ TEST_F(HighScoreFileStore, TheStoreHoldsTheFoldersLockFromItsReadingToItsReplace
         const ScopedFileCalls calls(LockWatch::calls(QFile::encodeName(folder())));
         EXPECT_EQ(store.store(store.lockForStore(), "Ann", 9, clock), 1);
     }
-    EXPECT_GT(LockWatch::looksLocked, 0);
-    EXPECT_EQ(LockWatch::looksUnlocked, 0);
-    EXPECT_EQ(LockWatch::renamesLocked, 1);
-    EXPECT_EQ(LockWatch::renamesUnlocked, 0);
-    EXPECT_FALSE(LockWatch::lockedByAnother()) << "let go after the store";
+    LockWatch::ExpectHeldFromReadingToRename();
 }
 
 // The other game of a test, in a forked child: its replacement of the file
