@@ -68,8 +68,9 @@ struct PulseSound::Output {
                 pa_operation_unref(op);
         }
     }
-    void askTiming() {
-        if (pa_operation* op = pa_stream_update_timing_info(stream, nullptr, nullptr))
+    // Asks the server for the stream's timing; `answered` runs once it is here.
+    void askTiming(pa_stream_success_cb_t answered = nullptr) {
+        if (pa_operation* op = pa_stream_update_timing_info(stream, answered, this))
             pa_operation_unref(op);
     }
     const pa_sample_spec& format() const { return *pa_stream_get_sample_spec(stream); }
@@ -87,8 +88,7 @@ void OnClock(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self
     PulseSound::Output& out = Of(self);
     if (out.phase != PulseSound::Output::Phase::Ending || !out.stream || out.playedOut())
         return;
-    if (pa_operation* op = pa_stream_update_timing_info(out.stream, OnTiming, self))
-        pa_operation_unref(op);
+    out.askTiming(OnTiming);
     pa_context_rttime_restart(out.context, out.clock, pa_rtclock_now() + PulseSound::Output::ClockUs);
 }
 

@@ -57,7 +57,9 @@ void Voice::start(std::shared_ptr<const WavSound> sound) {
     sound_ = std::move(sound);
     done_ = 0;
     total_ = 0;
-    resampling_ = false;
+    // A new filter for every sound: nothing of the last one may ring on in it
+    // (speexdsp's reset leaves a stereo filter's second channel as it was).
+    resampler_.reset();
     if (!sound_)
         return;
     const qint64 rate = sound_->info.sampleRate;
@@ -66,10 +68,7 @@ void Voice::start(std::shared_ptr<const WavSound> sound) {
         sound_.reset();
         return;
     }
-    if (rate == OutputRate)
-        return;
-    resampling_ = prepareResampler(rate, sound_->info.channels == 1 ? 1 : 2);
-    if (!resampling_)
+    if (rate != OutputRate && !prepareResampler(rate, sound_->info.channels == 1 ? 1 : 2))
         sound_.reset();
 }
 
@@ -77,9 +76,6 @@ bool Voice::prepareResampler(qint64 rate, int channels) {
     read_ = 0;
     held_ = 0;
     used_ = 0;
-    // A new filter for every sound: nothing of the last one may ring on in it
-    // (speexdsp's reset leaves a stereo filter's second channel as it was).
-    resampler_.reset();
     resamplerChannels_ = channels;
     int error = RESAMPLER_ERR_SUCCESS;
     resampler_.reset(
@@ -95,7 +91,7 @@ qint64 Voice::fill(qint16* out, qint64 frames) {
     if (!sound_)
         return 0;
     const qint64 n = std::min(frames, total_ - done_);
-    const qint64 written = resampling_ ? resample(out, n) : copy(out, n);
+    const qint64 written = resampler_ ? resample(out, n) : copy(out, n);
     done_ += written;
     if (done_ >= total_ || written < n)
         sound_.reset();

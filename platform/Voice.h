@@ -52,12 +52,12 @@ private:
     std::shared_ptr<const WavSound> sound_;
     qint64 done_ = 0;  // output frames written of this sound
     qint64 total_ = 0; // output frames the whole sound takes
-    bool resampling_ = false;
-    std::unique_ptr<SpeexResamplerState_, DestroyResampler> resampler_; // of the sound playing
-    int resamplerChannels_ = 0;                                         // 1 for a mono sound, else 2 (mixed down first)
-    qint64 read_ = 0; // sample frames of the sound taken into in_ so far
-    qint64 held_ = 0; // frames in in_
-    qint64 used_ = 0; // of those, frames the resampler has taken
+    // Of the sound playing, where its rate is not the output's.
+    std::unique_ptr<SpeexResamplerState_, DestroyResampler> resampler_;
+    int resamplerChannels_ = 0; // 1 for a mono sound, else 2 (mixed down first)
+    qint64 read_ = 0;           // sample frames of the sound taken into in_ so far
+    qint64 held_ = 0;           // frames in in_
+    qint64 used_ = 0;           // of those, frames the resampler has taken
     qint16 in_[2 * Chunk] = {};
     qint16 mono_[2 * Chunk] = {}; // a mono sound's output before it goes to both sides
 };

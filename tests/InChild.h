@@ -30,29 +30,49 @@ inline int FailedParts() {
     return failed;
 }
 
+// Forks a child that runs `body` and then exits with status 0, unless the body
+// ends the process itself; a child that hangs is ended after a minute. The
+// child's pid, or -1 where it could not be made.
+inline pid_t ForkRunning(const std::function<void()>& body) {
+    std::cout.flush();
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(60);
+        body();
+        std::cout.flush();
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    return pid;
+}
+
+// Waits for a child (with WUNTRACED, also until it stops); its wait status, or
+// -1 where there is no such child.
+inline int Reaped(pid_t pid, int options = 0) {
+    int status = 0;
+    pid_t waited;
+    while ((waited = ::waitpid(pid, &status, options)) < 0 && errno == EINTR) {
+    }
+    return waited == pid ? status : -1;
+}
+
 // Runs `body` in a forked child after `prepare` and tells whether all of the
 // child's checks passed; the child prints its own failures. A child that hangs
 // is ended after a minute, and fails.
 inline bool PassesInChild(const std::function<void()>& prepare, const std::function<void()>& body) {
-    std::cout.flush();
-    std::fflush(nullptr);
     const int failedBefore = FailedParts();
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0) {
-        ::alarm(60);
+    const pid_t pid = ForkRunning([&] {
         prepare();
         body();
         std::cout.flush();
         std::fflush(nullptr);
         ::_exit(FailedParts() == failedBefore ? 0 : 1);
-    }
-    int status = 0;
-    pid_t waited;
-    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-    }
-    return waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    });
+    if (pid < 0)
+        return false;
+    const int status = Reaped(pid);
+    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // How a forked child ended that ran `body` as a program runs: its exit status
@@ -66,31 +86,22 @@ struct ChildEnd {
 // Runs `body` in a forked child, which exits with status 0 after it unless the
 // body ends the process itself. A child that hangs is ended after a minute.
 inline ChildEnd EndOfChild(const std::function<void()>& body) {
-    std::cout.flush();
-    std::fflush(nullptr);
     std::FILE* err = std::tmpfile();
     if (!err)
         return {};
-    const pid_t pid = ::fork();
+    const pid_t pid = ForkRunning([&] {
+        ::dup2(::fileno(err), STDERR_FILENO);
+        body();
+    });
     if (pid < 0) {
         std::fclose(err);
         return {};
     }
-    if (pid == 0) {
-        ::alarm(60);
-        ::dup2(::fileno(err), STDERR_FILENO);
-        body();
-        std::fflush(nullptr);
-        ::_exit(0);
-    }
-    int status = 0;
-    pid_t waited;
-    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-    }
+    const int status = Reaped(pid);
     ChildEnd end;
-    if (waited == pid && WIFEXITED(status))
+    if (status >= 0 && WIFEXITED(status))
         end.exitStatus = WEXITSTATUS(status);
-    if (waited == pid && WIFSIGNALED(status))
+    if (status >= 0 && WIFSIGNALED(status))
         end.signal = WTERMSIG(status);
     std::rewind(err);
     char buffer[4096];
@@ -110,17 +121,11 @@ public:
     explicit OtherProcess(const std::function<void(const OtherProcess&)>& body) {
         if (::pipe(up_) != 0 || ::pipe(down_) != 0)
             return;
-        std::cout.flush();
-        std::fflush(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::alarm(60);
+        pid_ = ForkRunning([&] {
             ::close(up_[0]);
             ::close(down_[1]);
             body(*this);
-            std::fflush(nullptr);
-            ::_exit(0);
-        }
+        });
         ::close(up_[1]);
         ::close(down_[0]);
     }
@@ -150,20 +155,15 @@ public:
     }
     // Waits until the child has stopped (SIGSTOP, its own raise included).
     bool awaitStopped() const {
-        int status = 0;
-        pid_t waited;
-        while ((waited = ::waitpid(pid_, &status, WUNTRACED)) < 0 && errno == EINTR) {
-        }
-        return waited == pid_ && WIFSTOPPED(status);
+        const int status = Reaped(pid_, WUNTRACED);
+        return status >= 0 && WIFSTOPPED(status);
     }
     // Ends the child (SIGKILL) unless it has ended already, and reaps it.
     void end() {
         if (pid_ <= 0)
             return;
         ::kill(pid_, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        Reaped(pid_);
         pid_ = -1;
     }
 
@@ -258,14 +258,9 @@ inline void LiftAddressSpaceLimit() {
     ::setrlimit(RLIMIT_AS, &limit);
 }
 
-// In the child: from now on only `bytes` of memory can be had, whatever the
-// process freed before: the address space is closed at what is in use, and
-// every block the allocator still holds is taken, but for one of `bytes` that
-// is given back. What fails first no longer depends on the tests run before.
-// The blocks are never given back: the child ends with them.
-inline void LeaveOnlyMemory(size_t bytes) {
-    void* spare = bytes > 0 ? std::malloc(bytes) : nullptr;
-    LeaveAddressSpace(0);
+// Takes every block the allocator still holds, largest first, linked through
+// the blocks themselves; GiveBack returns them.
+inline void* TakeAllMemory() {
     void* taken = nullptr; // each block holds the one taken before it
     const auto takeAll = [&](size_t size) {
         while (void* block = std::malloc(size)) {
@@ -278,6 +273,26 @@ inline void LeaveOnlyMemory(size_t bytes) {
     // The allocator keeps small free blocks by their exact size.
     for (size_t size = 1024; size >= sizeof(void*); size -= sizeof(void*))
         takeAll(size);
+    return taken;
+}
+
+inline void GiveBack(void* taken) {
+    while (taken) {
+        void* next = *static_cast<void**>(taken);
+        std::free(taken);
+        taken = next;
+    }
+}
+
+// In the child: from now on only `bytes` of memory can be had, whatever the
+// process freed before: the address space is closed at what is in use, and
+// every block the allocator still holds is taken, but for one of `bytes` that
+// is given back. What fails first no longer depends on the tests run before.
+// The blocks are never given back: the child ends with them.
+inline void LeaveOnlyMemory(size_t bytes) {
+    void* spare = bytes > 0 ? std::malloc(bytes) : nullptr;
+    LeaveAddressSpace(0);
+    TakeAllMemory();
     std::free(spare);
 }
 

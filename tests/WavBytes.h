@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cmath>
+
 namespace scrubbix::testing {
 
 // The bytes of WAV files, built chunk by chunk so that a test can break any part.
@@ -53,6 +56,27 @@ inline QByteArray Fmt(int channels, quint32 rate, int bits) {
 // A PCM sound file holding `data`.
 inline QByteArray PcmWav(int channels, quint32 rate, int bits, const QByteArray& data) {
     return Riff(Fmt(channels, rate, bits) + Chunk("data", data));
+}
+
+// `seconds` of a sine of `hz` at `dbfs` (of its peak) in every channel, as
+// samples of `bits`; faded in and out over `fadeSeconds`, where given, so that
+// it starts and ends without a click.
+inline QByteArray Tone(int channels, quint32 rate, int bits, double hz, double dbfs, double seconds,
+                       double fadeSeconds = 0) {
+    const double peak = std::pow(10.0, dbfs / 20);
+    const qint64 frames = qint64(rate * seconds);
+    const double fade = double(rate) * fadeSeconds;
+    const double full = std::ldexp(1.0, bits - 1) - 1;
+    QByteArray data;
+    data.reserve(frames * channels * bits / 8);
+    for (qint64 i = 0; i < frames; ++i) {
+        const double edge = fade > 0 ? std::min({1.0, double(i) / fade, double(frames - 1 - i) / fade}) : 1.0;
+        const double gain = 0.5 - 0.5 * std::cos(M_PI * edge);
+        const qint64 v = std::llround(full * peak * gain * std::sin(2 * M_PI * hz * double(i) / rate));
+        for (int c = 0; c < channels; ++c)
+            data += Le(quint32(bits == 8 ? v + 128 : v), bits / 8);
+    }
+    return data;
 }
 
 } // namespace scrubbix::testing

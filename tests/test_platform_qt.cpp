@@ -429,22 +429,6 @@ TEST(Sound, TheOneVoicePlaysOnlyTheLastSoundStarted) {
     EXPECT_EQ(voice.fill(out, 4), 0);
 }
 
-// `seconds` of a sine of `hz` at `dbfs` (of its peak) in every channel, as
-// samples of `bits`.
-QByteArray Tone(int channels, quint32 rate, int bits, double hz, double dbfs, double seconds) {
-    const double peak = std::pow(10.0, dbfs / 20);
-    const qint64 frames = qint64(rate * seconds);
-    const double full = std::ldexp(1.0, bits - 1) - 1;
-    QByteArray data;
-    data.reserve(frames * channels * bits / 8);
-    for (qint64 i = 0; i < frames; ++i) {
-        const qint64 v = std::llround(full * peak * std::sin(2 * M_PI * hz * double(i) / rate));
-        for (int c = 0; c < channels; ++c)
-            data += Le(quint32(bits == 8 ? v + 128 : v), bits / 8);
-    }
-    return data;
-}
-
 // The level in dBFS of the part of `hz` in one channel of an output, over its
 // frames [from, to): the peak of that sine, read by a Goertzel filter over a
 // Hann window, so that a loud tone elsewhere does not leak into it.

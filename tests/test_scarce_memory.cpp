@@ -83,27 +83,6 @@ TEST(ScarceMemory, ASoundWithoutMemoryIsSilentAndPlaysOnceMemoryIsBack) {
                               }));
 }
 
-// Takes every block the allocator still has, largest first, linked through
-// the blocks themselves; GiveBack returns them.
-void* TakeAllMemory() {
-    void* taken = nullptr;
-    for (size_t size = size_t(1) << 20; size >= sizeof(void*); size /= 2) {
-        while (void* block = std::malloc(size)) {
-            *static_cast<void**>(block) = taken;
-            taken = block;
-        }
-    }
-    return taken;
-}
-
-void GiveBack(void* taken) {
-    while (taken) {
-        void* next = *static_cast<void**>(taken);
-        std::free(taken);
-        taken = next;
-    }
-}
-
 // A sound at another rate than the output's whose resampler finds no memory
 // is silent; with memory back it plays.
 TEST(ScarceMemory, ASoundWhoseResamplerFindsNoMemoryIsSilentAndPlaysOnceMemoryIsBack) {

@@ -400,17 +400,9 @@ TEST_F(OnPulseAudio, TheServerKilledWhileASoundPlaysHangsNothingAndStartedAgainT
 // A sound file at 96 kHz, stereo: a tone of `hz` at -12 dBFS, faded in and out
 // over 20 ms so that it starts and ends without a click.
 QString WriteTone96k(const QTemporaryDir& dir, const QString& name, double hz, int ms) {
-    constexpr int rate = 96000;
-    const int frames = ms * rate / 1000, fade = rate / 50;
-    QByteArray data;
-    for (int i = 0; i < frames; ++i) {
-        const double edge = std::min({1.0, double(i) / fade, double(frames - 1 - i) / fade});
-        const double gain = 0.5 - 0.5 * std::cos(M_PI * edge);
-        const auto v = qint16(std::lround(32767 * 0.25 * gain * std::sin(2 * M_PI * hz * i / rate)));
-        data += Le(quint16(v), 2) + Le(quint16(v), 2);
-    }
     QString path = dir.filePath(name);
-    WriteBytes(path, PcmWav(2, rate, 16, data));
+    WriteBytes(path, PcmWav(2, 96000, 16,
+                            scrubbix::testing::Tone(2, 96000, 16, hz, 20 * std::log10(0.25), ms / 1000.0, 0.02)));
     return path;
 }
 
