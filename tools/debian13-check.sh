@@ -90,9 +90,7 @@ cleanup() {
     # The X server, the window manager, the game and make, each in a process
     # group of its own; then whatever still runs inside the root.
     for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null; done
-    for proc in /proc/[0-9]*; do
-        [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -9 "${proc#/proc/}" 2>/dev/null
-    done
+    end_in_root "$root"
     for group in "${groups[@]}"; do
         for _ in $(seq 50); do kill -0 -- "-$group" 2>/dev/null || break; sleep 0.1; done
     done

@@ -42,9 +42,7 @@ cleanup() {
     set +e
     for pid in "${pids[@]}"; do kill -- "$pid" 2>/dev/null; done
     # Whatever the game started inside the root goes with it.
-    for proc in /proc/[0-9]*; do
-        [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -9 "${proc#/proc/}" 2>/dev/null
-    done
+    end_in_root "$root"
     for m in tmp/.X11-unix dev/pts dev proc; do
         mountpoint -q "$root/$m" && umount -l "$root/$m"
     done
